@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Column kinds as the layer sees them, from the declared type in the schema:
+// INTEGER -> Integer (the key oid -> AutoNumber), VARCHAR(n) -> Text with size n,
+// LONGTEXT/TEXT -> LongText, DATETIME -> DateTime, BOOLEAN -> Boolean, REAL/FLOAT -> Float.
+enum class FieldKind { Unknown, AutoNumber, Integer, Float, Text, LongText, DateTime, Boolean };
+
+struct FieldDef {
+    QString name;
+    FieldKind kind = FieldKind::Unknown;
+    int size = 0;  // characters, for Text
+};
+
+QString fieldKindName(FieldKind kind);
+
+class Query;
+
+// The one connection to the encrypted database file. The connection string is the old
+// provider's: "Provider=...;Password="";Data Source=PATH;...;Jet OLEDB:Database Password=PW".
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void setConnectionString(const QString& text);
+    QString connectionString() const;
+    // Read out of the connection string.
+    QString dataSource() const;
+    QString databasePassword() const;
+
+    // Busy timeout: a statement waits this long for another program's lock, then fails.
+    void setTimeoutSeconds(int seconds);
+    int timeoutSeconds() const;
+
+    // Opens the existing file with the password; raises DbError on any failure
+    // (missing file, wrong password, not a database, a directory, ...).
+    void open();
+    // Creates a new encrypted file (refuses an existing one) and opens it. For the database tool.
+    void create();
+    void close();  // nothing on a closed connection
+    bool isOpen() const;
+
+    // Runs engine-native SQL without rows (schema creation, pragmas); for platform and tools.
+    void executeNative(const QString& sql);
+
+    // One unit of writes. beginImmediate takes the write lock at once (waiting up to the
+    // timeout for another program), so the checks made inside it hold until commit.
+    void beginImmediate();
+    void commit();
+    void rollback();  // nothing when no transaction is open
+    bool inTransaction() const;
+
+    struct Impl;
+    Impl* impl() const { return d.get(); }
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    void commit();
+
+private:
+    Connection& connection_;
+    bool done_ = false;
+};
+
+// A column of the current row of an open query, found by name without regard to case.
+class Field {
+public:
+    Field(Query* query, int column) : query_(query), column_(column) {}
+
+    QString name() const;
+    FieldKind kind() const;
+    int size() const;
+    bool isNull() const;
+
+    // Null reads as empty text, 0, false, the zero date-time.
+    QString asString() const;
+    qint64 asInteger() const;
+    double asFloat() const;
+    QDateTime asDateTime() const;
+    bool asBoolean() const;
+
+    // Writes need the query in edit or insert state. Empty text into a text column stores a
+    // zero-length text, into a date-time column null; text longer than the column is cut.
+    void setAsString(const QString& value);
+    void setAsInteger(qint64 value);
+    void setAsDateTime(const QDateTime& value);  // an invalid date-time stores null
+    void setAsBoolean(bool value);
+    void setNull();
+
+private:
+    Query* query_;
+    int column_;
+};
+
+// A statement on the connection. A select reads all its rows when it opens, so the record
+// count is known at once; edit, append and post write the row back with bound parameters.
+class Query {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit Query(Connection* connection = nullptr);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void setConnection(Connection* connection);
+    Connection* connection() const;
+
+    void setSql(const QString& text);  // the dialect's text (closes nothing by itself)
+    QString sql() const;
+
+    // When set, open() fails unless the result has each column with a compatible kind.
+    void setDeclaredFields(std::vector<FieldDef> fields);
+
+    void open();     // a select; raises DbError when the statement is refused
+    int execSql();   // a statement without rows; returns the rows changed
+    void close();
+    bool active() const;
+    State state() const;
+
+    // Runs after every successful open.
+    void setAfterOpen(std::function<void()> handler);
+
+    int recordCount() const;
+    bool eof() const;  // past the last row, or no rows
+    bool bof() const;
+    void first();
+    void next();
+    void prior();
+    void last();
+    int recNo() const;        // 0-based current row, -1 when there is none
+    void setRecNo(int row);
+
+    // Moves to the first row whose column equals value (compared as the column's text);
+    // false, and no move, when there is none.
+    bool locate(const QString& fieldName, const QVariant& value);
+
+    void edit();    // on an empty result starts a new row, as append does
+    void append();
+    void post();    // a posted new row gets its oid
+    void cancel();
+
+    int fieldCount() const;
+    FieldDef fieldDef(int column) const;
+    int fieldIndex(const QString& name) const;  // -1 when there is none; case-insensitive
+    Field fieldByName(const QString& name);     // raises DbError when there is none
+    Field field(int column) { return Field(this, column); }
+
+    // Direct access to the rows read, for views over the whole result (grid models).
+    bool isNull(int row, int column) const;
+    QString text(int row, int column) const;     // as Field::asString
+    QVariant value(int row, int column) const;   // qint64, double, QString, QDateTime, bool or null
+    int compare(int column, int rowA, int rowB) const;  // nulls first, then by value
+
+    struct Impl;
+
+private:
+    friend class Field;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace platform

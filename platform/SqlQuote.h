@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace platform {
+
+// Every text pasted between single quotes in a statement goes through here: quotes inside
+// are doubled, so no typed text can end the literal and change the statement.
+QString sqlTextBody(QStringView text);
+
+// The text as a complete literal, quotes included: O'Brien -> 'O''Brien'.
+QString sqlQuoted(QStringView text);
+
+} // namespace platform

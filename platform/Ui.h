@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace platform {
+
+// Flags of the raw system message box, as the old desktop API numbers them.
+enum RawBoxFlags { RawBoxOk = 0x0, RawBoxOkCancel = 0x1, RawBoxYesNo = 0x4, RawBoxIconNone = 0x0 };
+enum RawBoxResult { RawBoxResultOk = 1, RawBoxResultCancel = 2, RawBoxResultYes = 6, RawBoxResultNo = 7 };
+
+// Everything modal goes through this one interface: the program installs the Qt one, tests
+// install a scripted one that answers in order.
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+    // Shows the form modally and returns its integer result (2 when it was closed).
+    virtual int execModal(QDialog& form) = 0;
+    // The simple information box, one OK button, titled with the application title.
+    virtual void information(QWidget* parent, const QString& text) = 0;
+    // The confirmation box captioned "确认" with the buttons "是" and "否"; true for "是".
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // The raw system message box: text, title and RawBoxFlags; returns a RawBoxResult.
+    virtual int rawMessageBox(QWidget* parent, const QString& text, const QString& title,
+                              int flags) = 0;
+    // The default error box: an error no handler caught.
+    virtual void showError(QWidget* parent, const QString& message) = 0;
+};
+
+UiServices& ui();
+// Installs a replacement (nullptr restores the Qt one). The caller keeps ownership.
+void setUi(UiServices* replacement);
+
+// The application title: names the taskbar entry, the shortcut and the information boxes.
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
+
+// Runs a handler as the toolkit would from an event: an error it raises is shown in the
+// default error box and stops it there. Returns false when it raised.
+bool guarded(QWidget* parent, const std::function<void()>& handler);
+
+} // namespace platform
