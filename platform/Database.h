@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -23,6 +24,15 @@ struct FieldDef {
 QString fieldKindName(FieldKind kind);
 
 class Query;
+
+// A column as the engine declares it; for the schema check and the database tool.
+struct ColumnInfo {
+    QString name;
+    QString declaredType;  // as written in the schema, e.g. "VARCHAR(255)", "DATETIME"
+    bool notNull = false;
+    QString defaultValue;  // the default's SQL text, empty when none
+    bool primaryKey = false;
+};
 
 // The one connection to the encrypted database file. The connection string is the old
 // provider's: "Provider=...;Password="";Data Source=PATH;...;Jet OLEDB:Database Password=PW".
@@ -61,10 +71,28 @@ public:
     void rollback();  // nothing when no transaction is open
     bool inTransaction() const;
 
+    // Introspection for the schema check and the database tool.
+    QStringList objectNames(const QString& type) const;  // "table", "view" or "index"
+    std::vector<ColumnInfo> columnsOf(const QString& tableOrView) const;  // empty when none
+    QString integrityCheck() const;  // "ok" or the engine's findings
+
     struct Impl;
     Impl* impl() const { return d.get(); }
 
 private:
+    std::unique_ptr<Impl> d;
+};
+
+// Many rows into one table through one prepared insert, for the database tool's demo data.
+// Values: null, qint64/int, double, QString, QDate/QDateTime (stored as day numbers).
+class BulkInsert {
+public:
+    BulkInsert(Connection& connection, const QString& table, const QStringList& columns);
+    ~BulkInsert();
+    void add(const QVariantList& values);
+
+private:
+    struct Impl;
     std::unique_ptr<Impl> d;
 };
 
