@@ -1,0 +1,31 @@
+#pragma once
+
+#include "framework/DataModule.h"
+
+#include <QString>
+#include <QStringList>
+
+// The program's data module: finds the executable's folder, reads the showsql switch and
+// opens the encrypted database file that sits beside the executable.
+class Tdm : public framework::DataModule {
+public:
+    static inline const QString DatabaseFileName = QStringLiteral("tolvane.dll");
+
+    // executablePath: the running program's full path; arguments: the command line without
+    // the program name.
+    Tdm(QString executablePath, QStringList arguments);
+
+    // Runs once, right after construction. False when the database could not be opened;
+    // the user has then been told and the application asked to end.
+    bool DataModuleCreate();
+    bool OpenDatabase();
+
+    // The old provider's connection string for a database in appDir.
+    static QString connectionString(const QString& appDir);
+    // The executable's folder with its trailing separator.
+    static QString appDirOf(const QString& executablePath);
+
+private:
+    QString executablePath_;
+    QStringList arguments_;
+};
