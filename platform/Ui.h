@@ -2,15 +2,22 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace platform {
 
 // Flags of the raw system message box, as the old desktop API numbers them.
 enum RawBoxFlags { RawBoxOk = 0x0, RawBoxOkCancel = 0x1, RawBoxYesNo = 0x4, RawBoxIconNone = 0x0 };
-enum RawBoxResult { RawBoxResultOk = 1, RawBoxResultCancel = 2, RawBoxResultYes = 6, RawBoxResultNo = 7 };
+enum RawBoxResult {
+    RawBoxResultOk = 1,
+    RawBoxResultCancel = 2,
+    RawBoxResultYes = 6,
+    RawBoxResultNo = 7
+};
 
 // Everything modal goes through this one interface: the program installs the Qt one, tests
 // install a scripted one that answers in order.
@@ -41,5 +48,14 @@ void setApplicationTitle(const QString& title);
 // Runs a handler as the toolkit would from an event: an error it raises is shown in the
 // default error box and stops it there. Returns false when it raised.
 bool guarded(QWidget* parent, const std::function<void()>& handler);
+
+// The boxes the Qt services show, built apart from showing them so their texts, buttons and
+// icons can be looked at without running them.
+std::unique_ptr<QMessageBox> makeInformationBox(QWidget* parent, const QString& text);
+// The "是" button has the yes role, "否" the no role; closing the box counts as "否".
+std::unique_ptr<QMessageBox> makeConfirmBox(QWidget* parent, const QString& text);
+std::unique_ptr<QMessageBox> makeRawBox(QWidget* parent, const QString& text, const QString& title,
+                                        int flags);
+std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const QString& message);
 
 } // namespace platform
