@@ -1,1 +1,25 @@
 #include "Clock.h"
+
+namespace platform {
+
+namespace {
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+SystemClock systemClock;
+Clock* installed = nullptr;
+
+} // namespace
+
+Clock& clock() {
+    return installed ? *installed : systemClock;
+}
+
+void setClock(Clock* replacement) {
+    installed = replacement;
+}
+
+} // namespace platform

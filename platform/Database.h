@@ -23,6 +23,12 @@ struct FieldDef {
 
 QString fieldKindName(FieldKind kind);
 
+// The kind a column gets from its declared type (see above); an unknown type gives Unknown.
+FieldDef fieldDefFromDeclaredType(const QString& name, const QString& declaredType);
+
+// The old provider's connection string for a database file and its password.
+QString connectionStringFor(const QString& filePath, const QString& password);
+
 class Query;
 
 // A column as the engine declares it; for the schema check and the database tool.
@@ -63,6 +69,9 @@ public:
 
     // Runs engine-native SQL without rows (schema creation, pragmas); for platform and tools.
     void executeNative(const QString& sql);
+    // Engine-native SQL: the first column of its first row, null when there is none.
+    // For checks and tools that need the engine's own view (typeof, counts).
+    QVariant nativeValue(const QString& sql) const;
 
     // One unit of writes. beginImmediate takes the write lock at once (waiting up to the
     // timeout for another program), so the checks made inside it hold until commit.
@@ -177,8 +186,11 @@ public:
     int recNo() const;        // 0-based current row, -1 when there is none
     void setRecNo(int row);
 
-    // Moves to the first row whose column equals value (compared as the column's text);
-    // false, and no move, when there is none.
+    // Moving (first, next, prior, last, setRecNo, locate) while a row is being edited posts
+    // it first, as the old data sets did.
+
+    // Moves to the first row whose column equals value (compared as the column's text, or as
+    // numbers for number columns); false, and no move, when there is none.
     bool locate(const QString& fieldName, const QVariant& value);
 
     void edit();    // on an empty result starts a new row, as append does

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -17,6 +18,7 @@ enum class StatementKind { Select, Delete };
 struct TranslatedStatement {
     StatementKind kind = StatementKind::Select;
     QString source;  // the table or view after "from", as written
+    QStringList columns;  // the select list as written; empty for "*"
     QString sql;     // the statement in the engine's own SQL
     int top = -1;    // the "top N" cap, -1 when none
 };

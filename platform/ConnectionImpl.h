@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Database.h"
+#include "SqliteSupport.h"
+
+#include <map>
+
+// Private to platform/: what a connection holds, shared with the query code.
+namespace platform {
+
+struct Connection::Impl {
+    QString connectionString;
+    int timeoutSeconds = 3;
+    sqlite::DatabaseHandle db;
+    // Prepared statements of posts and re-reads, kept for reuse; declared after db so they
+    // are finalized before the database closes.
+    std::map<QString, sqlite::StatementHandle> statementCache;
+
+    // The open database; raises DbError when the connection is closed.
+    sqlite3* handle() const;
+    // A prepared statement for sql, reset and with no bindings left from its last use.
+    sqlite3_stmt* cachedStatement(const QString& sql);
+    void openFile(const QString& path, const QString& password, int flags);
+};
+
+} // namespace platform
