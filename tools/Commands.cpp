@@ -1,0 +1,165 @@
+#include "Commands.h"
+
+#include "CommandLine.h"
+#include "DemoData.h"
+#include "NewDatabaseFile.h"
+#include "RowText.h"
+#include "ToolError.h"
+#include "platform/Clock.h"
+#include "platform/Database.h"
+#include "platform/DbError.h"
+#include "platform/SqlDialect.h"
+#include "schema/DataFile.h"
+#include "schema/Schema.h"
+#include "schema/SchemaCheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace tools {
+
+namespace {
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString counted(qint64 n, const QString& one, const QString& many) {
+    return u"%1 %2"_s.arg(n).arg(n == 1 ? one : many);
+}
+
+void openExisting(platform::Connection& connection, const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw ToolError(u"%1 does not exist."_s.arg(shown(path)));
+    connection.setConnectionString(schema::connectionString(path));
+    try {
+        connection.open();
+    } catch (const platform::DbError& error) {
+        throw ToolError(u"%1 cannot be opened with the program's password: %2"_s.arg(
+            shown(path), error.message()));
+    }
+}
+
+int runInit(const ToolCommand& command, QTextStream& out) {
+    createDatabaseFile(command.file, [&](platform::Connection& connection) {
+        platform::Transaction transaction(connection);
+        schema::createSchema(connection, command.companyName, command.itemKind);
+        transaction.commit();
+    });
+    out << u"Created %1."_s.arg(shown(command.file)) << u'\n';
+    return ExitOk;
+}
+
+int runDemo(const ToolCommand& command, QTextStream& out) {
+    const QDate today = platform::clock().today();
+    const DemoData data = generateDemoData(command.demo, today);
+    createDatabaseFile(command.file, [&](platform::Connection& connection) {
+        // One transaction: large demo files are written in seconds.
+        platform::Transaction transaction(connection);
+        schema::createSchema(connection, command.companyName, command.itemKind);
+        writeDemoData(connection, data);
+        transaction.commit();
+    });
+
+    qint64 open = 0;
+    qint64 overdue = 0;
+    for (const auto& lending : data.lendings) {
+        if (lending.back.isValid())
+            continue;
+        ++open;
+        if (lending.due.isValid() && lending.due < today)
+            ++overdue;
+    }
+    out << u"Created %1 with %2, %3 and %4 (%5 open, %6 overdue)."_s.arg(
+               shown(command.file), counted(qint64(data.items.size()), u"item"_s, u"items"_s),
+               counted(qint64(data.people.size()), u"person"_s, u"people"_s),
+               counted(qint64(data.lendings.size()), u"lending"_s, u"lendings"_s),
+               QString::number(open), QString::number(overdue))
+        << u'\n';
+    return ExitOk;
+}
+
+int runCheck(const ToolCommand& command, QTextStream& out) {
+    platform::Connection connection;
+    openExisting(connection, command.file);
+
+    std::vector<QString> problems = schema::checkSchema(connection);
+    const QString integrity = connection.integrityCheck();
+    if (integrity.trimmed() != u"ok"_s)
+        problems.push_back(u"The integrity check found damage: %1"_s.arg(integrity.trimmed()));
+
+    if (problems.empty()) {
+        out << u"%1 opens with the program's password and holds every table, view, column and "
+               u"default the program needs, and the settings row; the integrity check found "
+               u"no damage."_s.arg(shown(command.file))
+            << u'\n';
+        return ExitOk;
+    }
+    for (const auto& problem : problems)
+        out << problem << u'\n';
+    out << counted(qint64(problems.size()), u"problem"_s, u"problems"_s) << u" found in "_s
+        << shown(command.file) << u".\n"_s;
+    return ExitFailure;
+}
+
+int runSql(const ToolCommand& command, QTextStream& out) {
+    platform::Connection connection;
+    openExisting(connection, command.file);
+
+    platform::StatementKind kind = platform::StatementKind::Select;
+    try {
+        kind = platform::translateStatement(command.statement).kind;
+    } catch (const platform::DbError& error) {
+        throw ToolError(
+            u"The statement is not one the program's dialect accepts: %1"_s.arg(error.message()));
+    }
+
+    platform::Query query(&connection);
+    query.setSql(command.statement);
+    if (kind == platform::StatementKind::Select) {
+        query.open();
+        writeRows(query, out);
+    } else {
+        out << counted(query.execSql(), u"row changed"_s, u"rows changed"_s) << u'\n';
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+int runTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    ToolCommand command;
+    try {
+        command = parseCommandLine(arguments);
+    } catch (const UsageError& error) {
+        err << error.message() << u'\n' << usageText();
+        return ExitUsage;
+    }
+
+    try {
+        switch (command.kind) {
+        case ToolCommand::Kind::Help:
+            out << usageText();
+            return ExitOk;
+        case ToolCommand::Kind::Init:
+            return runInit(command, out);
+        case ToolCommand::Kind::Check:
+            return runCheck(command, out);
+        case ToolCommand::Kind::Sql:
+            return runSql(command, out);
+        case ToolCommand::Kind::Demo:
+            return runDemo(command, out);
+        }
+    } catch (const ToolError& error) {
+        err << error.message() << u'\n';
+    } catch (const platform::DbError& error) {
+        err << u"The database reported an error: %1"_s.arg(error.message()) << u'\n';
+    } catch (const std::exception& error) {
+        err << u"Unexpected failure: %1"_s.arg(QString::fromLocal8Bit(error.what())) << u'\n';
+    }
+    return ExitFailure;
+}
+
+} // namespace tools
