@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Ui.h"
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
@@ -126,6 +128,17 @@ private:
     bool shown_ = false;
     bool closing_ = false;
 };
+
+// Binds a handler to a control's signal the way the toolkit binds an event: an error it raises
+// is shown in the default error box over the context's window and stops there, never in the
+// event loop. Arguments of the signal are dropped.
+template <class Sender, class Signal, class Handler>
+QMetaObject::Connection bindEvent(Sender* sender, Signal signal, QWidget* context,
+                                  Handler handler) {
+    return QObject::connect(sender, signal, context, [context, handler] {
+        guarded(context->window(), [&handler] { handler(); });
+    });
+}
 
 // Two-phase creation: the constructors build the components, then the most derived
 // FormCreate runs (C++ does not dispatch to it from a base constructor).

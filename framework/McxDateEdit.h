@@ -1,0 +1,66 @@
+#pragma once
+
+#include "McxControl.h"
+
+#include <QDate>
+#include <QWidget>
+
+class QCalendarWidget;
+class QFrame;
+class QLineEdit;
+class QToolButton;
+
+namespace framework {
+
+// The date editor: a date or no date at all (empty), shown as yyyy-MM-dd. The user types a
+// date in that form or picks one from a calendar that drops down from the button (Alt+Down or
+// F4 opens it too). Text that is no date is put back to the last date when the user leaves
+// the box.
+class TMcxDateEdit : public QWidget, public McxControl {
+    Q_OBJECT
+public:
+    explicit TMcxDateEdit(QWidget* parent = nullptr);
+    ~TMcxDateEdit() override;
+
+    QDate date() const { return date_; } // null when empty
+    // A null date empties the editor. Fires changed() when the date changes.
+    void setDate(QDate value);
+    void clear() { setDate(QDate()); }
+    bool isEmpty() const { return date_.isNull(); }
+    // The text as shown; "" when empty.
+    QString text() const;
+
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+
+    void showCalendar();
+    // The drop-down calendar while it exists; for tests and accessibility.
+    QCalendarWidget* calendar() const { return calendar_; }
+    QFrame* calendarPopup() const { return popup_; }
+    QLineEdit* editor() const { return edit_; }
+    QToolButton* dropDownButton() const { return button_; }
+
+    QString MFld;
+    QString MFromTo; // "", "From" or "To": the end of a range a list filter gives
+
+signals:
+    // PropertiesChange: the date changed, by the user or by code.
+    void changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void typed(const QString& text);
+    void finished();
+    void picked(QDate value);
+    void commit(QDate value, bool showText);
+
+    QLineEdit* edit_;
+    QToolButton* button_;
+    QFrame* popup_ = nullptr;
+    QCalendarWidget* calendar_ = nullptr;
+    QDate date_;
+};
+
+} // namespace framework
