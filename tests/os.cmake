@@ -1,0 +1,5 @@
+# Tests of the operating-system services: page addresses, the web page, the desktop shortcut.
+quillet_test(os_WebAddress SOURCES os/tst_WebAddress.cpp LIBS quillet_platform)
+target_compile_definitions(os_WebAddress PRIVATE
+    QUILLET_WEB_BASE_DEFAULT="${QUILLET_WEB_BASE_DEFAULT}")
+quillet_test(os_WebEngineSetup SOURCES os/tst_WebEngineSetup.cpp LIBS quillet_platform)
