@@ -5,3 +5,4 @@ target_compile_definitions(os_WebAddress PRIVATE
 quillet_test(os_WebEngineSetup SOURCES os/tst_WebEngineSetup.cpp LIBS quillet_platform)
 quillet_test(os_HomePage SOURCES os/tst_HomePage.cpp LIBS quillet_platform)
 quillet_test(os_WebPage SOURCES os/tst_WebPage.cpp LIBS quillet_platform Qt6::Network)
+quillet_test(os_DesktopShortcut SOURCES os/tst_DesktopShortcut.cpp LIBS quillet_platform)
