@@ -1,1 +1,4 @@
 # Tests of the platform layer.
+quillet_test(test_dateconv SOURCES platform/test_dateconv.cpp LIBS quillet_platform)
+quillet_test(test_dialect SOURCES platform/test_dialect.cpp platform/PlatformFixture.h
+             LIBS quillet_platform)
