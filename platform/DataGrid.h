@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GridModel.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -9,12 +11,8 @@ class QTreeView;
 namespace platform {
 
 class Query;
-
-struct GridColumn {
-    QString field;    // column name of the query, any case
-    QString caption;  // header text, centred
-    int width = 100;
-};
+class GridGroupBand;
+class GridHeader;
 
 // The data grid: one table view over the rows of an open query, whole-row selection,
 // captioned columns, sorting by a header click, and a grouping band into which the user drags
@@ -36,12 +34,27 @@ public:
     // Makes the grid's current row the query's current row (after a locate).
     void syncFromQuery();
 
-    void setGroupByBoxVisible(bool visible);  // shows or hides the band; reads no rows
+    // Shows or hides the band at once; reads no rows. Hiding it also ends any grouping, since
+    // the band is the only place where the user could see and undo it.
+    void setGroupByBoxVisible(bool visible);
     bool groupByBoxVisible() const;
-    void setGroupedFields(const QStringList& fields);  // what dragging headers into the band does
+    // What dragging headers into the band does; grouping by anything shows the band.
+    void setGroupedFields(const QStringList& fields);
     QStringList groupedFields() const;
+    // Groups by one more column at level (or moves it there); -1 appends it as the innermost.
+    void groupByField(const QString& field, int level = -1);
+    void ungroupField(const QString& field);
+
+    // A header click: ascending first, descending on the next click; -1 restores query order.
+    void sortByColumn(int column, Qt::SortOrder order);
+
+    // The query row of the grid's current data row, -1 on a group row or none.
+    int currentRecord() const;
 
     QTreeView* view() const;
+    GridModel* model() const;
+    GridGroupBand* groupBand() const;
+    GridHeader* header() const;
 
 signals:
     // A data row (not a group row) was double-clicked.
@@ -50,6 +63,12 @@ signals:
     void currentRecordChanged(int row);
 
 private:
+    void afterModelReset();
+    void selectQueryRow();
+    void onCurrentChanged(const QModelIndex& current);
+    void onHeaderClicked(int section);
+    void spanGroupRows(const QModelIndex& parent);
+
     struct Impl;
     Impl* d;
 };
