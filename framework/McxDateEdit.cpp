@@ -27,6 +27,10 @@ std::optional<QDate> parseDate(const QString& text) {
     return parsed->date();
 }
 
+QDateTime midnight(QDate value) {
+    return value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime();
+}
+
 } // namespace
 
 TMcxDateEdit::TMcxDateEdit(QWidget* parent)
@@ -65,44 +69,49 @@ QString TMcxDateEdit::text() const {
 }
 
 void TMcxDateEdit::setDate(QDate value) {
+    commit(midnight(value), true);
+}
+
+void TMcxDateEdit::setDateTime(const QDateTime& value) {
     commit(value, true);
 }
 
-void TMcxDateEdit::commit(QDate value, bool showText) {
-    if (!value.isValid())
-        value = QDate();
+void TMcxDateEdit::commit(const QDateTime& value, bool showText) {
+    const QDateTime next = value.isValid() ? value : QDateTime();
     if (showText) {
-        const QString shown = value.isNull() ? QString() : platform::formatDate(value);
+        const QString shown = next.isValid() ? platform::formatDate(next.date()) : QString();
         if (edit_->text() != shown)
             edit_->setText(shown);
     }
-    if (value == date_)
+    if (next.isValid() == value_.isValid() && (!next.isValid() || next == value_))
         return;
-    date_ = value;
+    value_ = next;
     emit changed();
 }
 
 void TMcxDateEdit::typed(const QString& text) {
     // Each complete date takes effect as it is typed; a partial one waits.
     if (text.isEmpty()) {
-        commit(QDate(), false);
+        commit(QDateTime(), false);
         return;
     }
-    if (const auto value = parseDate(text))
-        commit(*value, false);
+    if (const auto value = parseDate(text); value && *value != date())
+        commit(midnight(*value), false);
 }
 
 void TMcxDateEdit::finished() {
     const QString text = edit_->text();
     if (text.isEmpty()) {
-        commit(QDate(), false);
+        commit(QDateTime(), false);
         return;
     }
     if (const auto value = parseDate(text)) {
-        commit(*value, false);
+        // The same day typed again keeps the value, time of day included.
+        if (*value != date())
+            commit(midnight(*value), false);
         return;
     }
-    commit(date_, true); // no date: show the last one again
+    commit(value_, true); // no date: show the last one again
 }
 
 void TMcxDateEdit::setReadOnly(bool readOnly) {
@@ -130,7 +139,7 @@ void TMcxDateEdit::showCalendar() {
         connect(calendar_, &QCalendarWidget::clicked, this, &TMcxDateEdit::picked);
         connect(calendar_, &QCalendarWidget::activated, this, &TMcxDateEdit::picked);
     }
-    calendar_->setSelectedDate(date_.isNull() ? QDate::currentDate() : date_);
+    calendar_->setSelectedDate(isEmpty() ? QDate::currentDate() : date());
     popup_->adjustSize();
     popup_->move(mapToGlobal(QPoint(0, height())));
     popup_->show();

@@ -3,6 +3,7 @@
 #include "McxControl.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QWidget>
 
 class QCalendarWidget;
@@ -14,19 +15,23 @@ namespace framework {
 
 // The date editor: a date or no date at all (empty), shown as yyyy-MM-dd. The user types a
 // date in that form or picks one from a calendar that drops down from the button (Alt+Down or
-// F4 opens it too). Text that is no date is put back to the last date when the user leaves
-// the box.
+// F4 opens it too); text that is no date is put back to the last date when the user leaves
+// the box. Dates the user picks carry no time of day; a value set by code keeps its time, as
+// the operation stamps need.
 class TMcxDateEdit : public QWidget, public McxControl {
     Q_OBJECT
 public:
     explicit TMcxDateEdit(QWidget* parent = nullptr);
     ~TMcxDateEdit() override;
 
-    QDate date() const { return date_; } // null when empty
-    // A null date empties the editor. Fires changed() when the date changes.
+    QDate date() const { return value_.date(); } // null when empty
+    // A null date empties the editor. Fires changed() when the value changes.
     void setDate(QDate value);
-    void clear() { setDate(QDate()); }
-    bool isEmpty() const { return date_.isNull(); }
+    // The value with its time of day; invalid when empty. The box shows the date alone.
+    QDateTime dateTime() const { return value_; }
+    void setDateTime(const QDateTime& value);
+    void clear() { setDateTime(QDateTime()); }
+    bool isEmpty() const { return !value_.isValid(); }
     // The text as shown; "" when empty.
     QString text() const;
 
@@ -54,13 +59,13 @@ private:
     void typed(const QString& text);
     void finished();
     void picked(QDate value);
-    void commit(QDate value, bool showText);
+    void commit(const QDateTime& value, bool showText);
 
     QLineEdit* edit_;
     QToolButton* button_;
     QFrame* popup_ = nullptr;
     QCalendarWidget* calendar_ = nullptr;
-    QDate date_;
+    QDateTime value_;
 };
 
 } // namespace framework
