@@ -124,6 +124,9 @@ ToolCommand parseCommandLine(const QStringList& arguments) {
 
     if (demo && command.demo.lendings > 0 && (command.demo.items == 0 || command.demo.people == 0))
         throw UsageError(u"Lendings need at least one item and one person."_s);
+    if (demo && qint64(command.demo.lendings) > qint64(command.demo.items) * MaxDemoLendingsPerItem)
+        throw UsageError(u"At most %1 lendings per item fit into the demo's two years; give more "
+                         u"items or fewer lendings."_s.arg(MaxDemoLendingsPerItem));
     return command;
 }
 

@@ -56,7 +56,9 @@ int runDemo(const ToolCommand& command, QTextStream& out) {
     const QDate today = platform::clock().today();
     const DemoData data = generateDemoData(command.demo, today);
     createDatabaseFile(command.file, [&](platform::Connection& connection) {
-        // One transaction: large demo files are written in seconds.
+        // One transaction and a page cache that holds the whole file until the commit writes
+        // it once: large demo files are written in seconds.
+        connection.executeNative(u"PRAGMA cache_size = -262144"_s);
         platform::Transaction transaction(connection);
         schema::createSchema(connection, command.companyName, command.itemKind);
         writeDemoData(connection, data);

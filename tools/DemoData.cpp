@@ -85,6 +85,7 @@ DemoItem makeItem(Random& random, int index) {
 }
 
 // How many lendings each item gets: a few items are popular, many are lent rarely or never.
+// An item that is full passes its draw on to the next one.
 std::vector<int> lendingsPerItem(Random& random, int items, int lendings) {
     std::vector<int> counts(items, 0);
     if (items == 0)
@@ -99,7 +100,10 @@ std::vector<int> lendingsPerItem(Random& random, int items, int lendings) {
     for (int n = 0; n < lendings; ++n) {
         const auto at =
             std::upper_bound(cumulative.begin(), cumulative.end(), random.unit() * total);
-        ++counts[std::min<qint64>(at - cumulative.begin(), items - 1)];
+        auto i = std::size_t(std::min<qint64>(at - cumulative.begin(), items - 1));
+        while (counts[i] >= MaxDemoLendingsPerItem)
+            i = (i + 1) % counts.size();
+        ++counts[i];
     }
     return counts;
 }
@@ -112,9 +116,10 @@ QDate dueDate(Random& random, QDate from, int days) {
 }
 
 // Lays an item's lendings one after another over the history: lending j lies within the
-// j-th of `count` equal stretches, starting in its first half and returned before the
-// stretch ends, so lendings never overlap. Only the last one may still be open; it began
-// within the recent days, so depending on its due date it is overdue or not.
+// j-th of `count` equal stretches (at least two days each), starting in the stretch's first
+// half and returned before the next stretch begins, so each lending starts on a later day
+// than the one before was returned. Only the last one may still be open; it began within the
+// recent days, so depending on its due date it is overdue or not.
 void layOutLendings(Random& random, DemoItem& item, int count,
                     const std::vector<DemoPerson>& people, QDate today,
                     std::vector<DemoLending>& out) {
@@ -138,18 +143,23 @@ void layOutLendings(Random& random, DemoItem& item, int count,
                 start.addDays(stretchStart + random.below((stretchEnd - stretchStart) / 2 + 1));
         lending.due = dueDate(random, lending.from, item.days);
         lending.lendNote = random.chance(0.3) ? hanzi(random.pick(demowords::lendNotes())) : u""_s;
-        lending.lentAt = QDateTime(lending.from, officeTime(random));
+        const QTime lentTime = officeTime(random);
+        lending.lentAt = QDateTime(lending.from, lentTime);
 
         if (!open) {
             const int loan = item.days > 0 ? item.days : 14;
             // Most come back within the loan period, some late.
             const int kept =
                 random.chance(0.8) ? 1 + random.below(loan) : loan + 1 + random.below(loan);
-            lending.back = std::min(lending.from.addDays(kept), start.addDays(stretchEnd));
+            // Back before the stretch ends, so the next lending begins on a later day.
+            lending.back = std::min(lending.from.addDays(kept), start.addDays(stretchEnd - 1));
             lending.returnNote =
                 random.chance(0.4) ? hanzi(random.pick(demowords::returnNotes())) : u""_s;
-            lending.returnedAt =
-                std::max(QDateTime(lending.back, officeTime(random)), lending.lentAt.addSecs(60));
+            QTime returnTime = officeTime(random);
+            // A return on the day of lending is entered after the lending.
+            if (lending.back == lending.from && returnTime <= lentTime)
+                returnTime = lentTime.addSecs(60);
+            lending.returnedAt = QDateTime(lending.back, returnTime);
         }
         out.push_back(std::move(lending));
     }
@@ -186,16 +196,29 @@ DemoData generateDemoData(const DemoOptions& options, QDate today) {
     if (data.people.empty())
         return data;
 
-    const std::vector<int> counts = lendingsPerItem(random, options.items, options.lendings);
+    const int lendings =
+        int(std::min<qint64>(options.lendings, qint64(options.items) * MaxDemoLendingsPerItem));
+    const std::vector<int> counts = lendingsPerItem(random, options.items, lendings);
     for (int i = 0; i < options.items; ++i)
         layOutLendings(random, data.items[i], counts[i], data.people, today, data.lendings);
 
-    // Lendings were entered in time order, so their keys rise with the time of entry.
-    std::stable_sort(
-        data.lendings.begin(), data.lendings.end(),
-        [](const DemoLending& a, const DemoLending& b) { return a.lentAt < b.lentAt; });
-    for (std::size_t i = 0; i < data.lendings.size(); ++i)
-        data.lendings[i].oid = qint64(i) + 1;
+    // Lendings were entered in time order, so their keys rise with the time of entry. Sorted
+    // by plain numbers: comparing local date-times converts each one, which is slow.
+    std::vector<std::pair<qint64, std::size_t>> order;
+    order.reserve(data.lendings.size());
+    for (std::size_t i = 0; i < data.lendings.size(); ++i) {
+        const DemoLending& l = data.lendings[i];
+        order.emplace_back(l.from.toJulianDay() * 86400000 + l.lentAt.time().msecsSinceStartOfDay(),
+                           i);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<DemoLending> sorted;
+    sorted.reserve(order.size());
+    for (const auto& entry : order) {
+        sorted.push_back(std::move(data.lendings[entry.second]));
+        sorted.back().oid = qint64(sorted.size());
+    }
+    data.lendings = std::move(sorted);
     return data;
 }
 

@@ -10,6 +10,10 @@
 
 namespace tools {
 
+// Lendings of one item follow one another over two years of history, at most one every
+// two days.
+constexpr int MaxDemoLendingsPerItem = 365;
+
 struct DemoOptions {
     int items = 200;
     int people = 50;
@@ -59,7 +63,8 @@ struct DemoData {
 // open, some of the open ones overdue. Each item's lendings follow one another without
 // overlapping, only an item's last lending can be open, and an item names its borrower and
 // lend date exactly while it is open. The same options and today give the same data.
-// Lendings need at least one item and one person; without them none are made.
+// Lendings need at least one item and one person; without them none are made, and no more
+// than MaxDemoLendingsPerItem per item are made.
 DemoData generateDemoData(const DemoOptions& options, QDate today);
 
 // Appends the rows to an open database that holds the schema.
