@@ -2,3 +2,9 @@
 quillet_test(test_dateconv SOURCES platform/test_dateconv.cpp LIBS quillet_platform)
 quillet_test(test_dialect SOURCES platform/test_dialect.cpp platform/PlatformFixture.h
              LIBS quillet_platform)
+quillet_test(test_database SOURCES platform/test_database.cpp platform/PlatformFixture.h
+             LIBS quillet_platform)
+quillet_test(test_query SOURCES platform/test_query.cpp platform/PlatformFixture.h
+             LIBS quillet_platform)
+quillet_test(test_sqlquote SOURCES platform/test_sqlquote.cpp platform/PlatformFixture.h
+             LIBS quillet_platform)

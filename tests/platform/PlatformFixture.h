@@ -18,7 +18,8 @@ inline QString schemaSql() {
         "create table base_usr (oid INTEGER PRIMARY KEY, usr VARCHAR(255) COLLATE NOCASE,"
         "  py VARCHAR(255) COLLATE NOCASE);"
         "create table base_book (oid INTEGER PRIMARY KEY, ono VARCHAR(255) COLLATE NOCASE,"
-        "  onm VARCHAR(255) COLLATE NOCASE, days INTEGER, remark LONGTEXT,"
+        "  onm VARCHAR(255) COLLATE NOCASE, py VARCHAR(255) COLLATE NOCASE, days INTEGER,"
+        "  remark LONGTEXT,"
         "  usr VARCHAR(255) COLLATE NOCASE, fromdt DATETIME, status INTEGER DEFAULT 1);"
         "create table bill_lend (oid INTEGER PRIMARY KEY, bookid INTEGER,"
         "  usr VARCHAR(255) COLLATE NOCASE, fromdt DATETIME, todt DATETIME, backdt DATETIME,"
@@ -38,7 +39,7 @@ inline QString createDatabase(const testsupport::TempFolder& folder, platform::C
     const QString path = folder.path(name);
     c.setConnectionString(platform::connectionStringFor(path, password()));
     c.create();
-    c.executeNative(schemaSql());
+    c.executeNative(QStringLiteral("begin;") + schemaSql() + QStringLiteral("commit;"));
     return path;
 }
 
