@@ -2,3 +2,7 @@
 quillet_test(tst_schema SOURCES schema/tst_schema.cpp schema/SchemaFixture.h LIBS quillet_schema)
 quillet_test(tst_schemacheck SOURCES schema/tst_schemacheck.cpp schema/SchemaFixture.h
              LIBS quillet_schema)
+
+# Tests of the database tool.
+quillet_test(tst_demodata SOURCES tools/tst_demodata.cpp LIBS quillet_tools)
+quillet_test(tst_newdatabasefile SOURCES tools/tst_newdatabasefile.cpp LIBS quillet_tools)
