@@ -364,19 +364,34 @@ Field Query::fieldByName(const QString& name) {
     return Field(this, d->requireField(name));
 }
 
+namespace {
+
+void requireCell(const Query::Impl& d, int row, int column) {
+    d.requireColumn(column);
+    if (row < 0 || row >= d.rows.rowCount())
+        throw DbError(messages::recordOutOfRange(row, d.rows.rowCount()));
+}
+
+} // namespace
+
 bool Query::isNull(int row, int column) const {
+    requireCell(*d, row, column);
     return d->rows.cell(row, column).type == CellType::Null;
 }
 
 QString Query::text(int row, int column) const {
+    requireCell(*d, row, column);
     return convert::toText(d->rows.value(row, column), d->fields[size_t(column)]);
 }
 
 QVariant Query::value(int row, int column) const {
+    requireCell(*d, row, column);
     return convert::toVariant(d->rows.value(row, column), d->fields[size_t(column)]);
 }
 
 int Query::compare(int column, int rowA, int rowB) const {
+    requireCell(*d, rowA, column);
+    requireCell(*d, rowB, column);
     const Cell& a = d->rows.cell(rowA, column);
     const Cell& b = d->rows.cell(rowB, column);
     const bool aNull = a.type == CellType::Null, bNull = b.type == CellType::Null;

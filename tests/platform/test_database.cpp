@@ -27,6 +27,7 @@ private slots:
     void fileIsAStandardSqlcipherFile();
     void busyWriteFailsAfterTheTimeout();
     void readOnlyFile();
+    void fullDatabase();
     void transactions();
     void introspection();
     void bulkInsert();
@@ -212,6 +213,28 @@ void TestDatabase::readOnlyFile() {
     } catch (const DbError& e) {
         QVERIFY2(e.message().startsWith(u"数据库文件是只读的"_s), qPrintable(e.message()));
     }
+}
+
+void TestDatabase::fullDatabase() {
+    testsupport::TempFolder folder;
+    Connection c;
+    fixture::createDatabase(folder, c);
+    // The engine reports a database that may not grow as full, as it does a full disk.
+    const int pages = c.nativeValue(u"pragma page_count"_s).toInt();
+    c.executeNative(u"pragma max_page_count = %1"_s.arg(pages));
+    Query query(&c);
+    query.setSql(u"select * from things"_s);
+    query.open();
+    query.append();
+    query.fieldByName(u"note"_s).setAsString(QString(100000, u'x'));
+    try {
+        query.post();
+        QFAIL("posted");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().startsWith(u"磁盘空间已满，无法保存修改。("_s),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(c.nativeValue(u"select count(*) from things"_s).toInt(), 0);
 }
 
 void TestDatabase::transactions() {

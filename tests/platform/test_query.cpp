@@ -561,6 +561,8 @@ void TestQuery::gridAccess() {
     QVERIFY(query.compare(0, 0, 2) > 0); // "b" after "A" without regard to case
     QVERIFY(query.compare(1, 0, 2) < 0); // 2 before 10: numbers, not texts
     QCOMPARE(query.compare(1, 0, 0), 0);
+    QVERIFY_THROWS_EXCEPTION(DbError, query.text(3, 0));
+    QVERIFY_THROWS_EXCEPTION(DbError, query.value(0, 3));
 }
 
 void TestQuery::dayRuleOnStoredDates() {
