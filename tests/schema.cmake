@@ -6,3 +6,7 @@ quillet_test(tst_schemacheck SOURCES schema/tst_schemacheck.cpp schema/SchemaFix
 # Tests of the database tool.
 quillet_test(tst_demodata SOURCES tools/tst_demodata.cpp LIBS quillet_tools)
 quillet_test(tst_newdatabasefile SOURCES tools/tst_newdatabasefile.cpp LIBS quillet_tools)
+quillet_test(tst_quilletdb SOURCES tools/tst_quilletdb.cpp schema/SchemaFixture.h
+             LIBS quillet_schema)
+target_compile_definitions(tst_quilletdb PRIVATE QUILLET_DB_PATH="$<TARGET_FILE:quillet-db>")
+add_dependencies(tst_quilletdb quillet-db)
