@@ -1,0 +1,1 @@
+# Tests of the catalogue, the item editor, lend-out and return.
