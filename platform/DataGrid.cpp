@@ -77,6 +77,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), d(new Impl) {
 }
 
 DataGrid::~DataGrid() {
+    // The view may still report a change of its current row while it goes; let it go while
+    // the grid is whole.
+    delete d->view;
     delete d;
 }
 

@@ -32,6 +32,8 @@ public:
         ADOConnectionMain.setConnectionString(
             platform::connectionStringFor(folder.path(u"tolvane.dll"_s), u"Zx#5678"_s));
         ADOConnectionMain.create();
+        // A scratch file: no waiting for the disk.
+        ADOConnectionMain.executeNative(u"pragma synchronous = off"_s);
         schema::createSchema(ADOConnectionMain, schema::defaultCompanyName(),
                              schema::defaultItemKind());
         const auto at = [](int y, int m, int d, int h, int min, int s = 0) {

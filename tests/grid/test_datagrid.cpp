@@ -34,6 +34,7 @@ struct Fixture {
             folder.path(u"grid.db"_s) +
             u";Persist Security Info=True;Jet OLEDB:Database Password=pw"_s);
         connection.create();
+        connection.executeNative(u"pragma synchronous = off"_s); // a scratch file
         connection.executeNative(u"create table lend (oid INTEGER PRIMARY KEY, "
                                  u"usr VARCHAR(50), onm VARCHAR(50), days INTEGER)"_s);
         connection.executeNative(u"insert into lend values (1, '张三', '书A', 3), "
