@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -133,6 +134,7 @@ void TMcxDateEdit::showCalendar() {
         layout->setContentsMargins(1, 1, 1, 1);
         calendar_ = new QCalendarWidget(popup_);
         calendar_->setAccessibleName(u"日历"_s);
+        calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
         calendar_->setFont(font());
         layout->addWidget(calendar_);
         // A click on a day or Enter in the calendar picks it; Esc closes the popup alone.

@@ -1,7 +1,9 @@
 #include "framework/McxButton.h"
 #include "framework/McxComboBox.h"
+#include "framework/McxDateEdit.h"
 #include "framework/McxMemo.h"
 #include "framework/McxTextEdit.h"
+#include "framework/Mcxspinedit.h"
 #include "platform/Form.h"
 #include "support/ScriptedUi.h"
 
@@ -9,12 +11,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <map>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using framework::TMcxButton;
 using framework::TMcxComboBox;
+using framework::TMcxDateEdit;
 using framework::TMcxMemo;
+using framework::TMcxspinedit;
 using framework::TMcxTextEdit;
 
 namespace {
@@ -28,9 +33,12 @@ public:
         edit = make<TMcxTextEdit>(u"edtA"_s);
         memo = make<TMcxMemo>(u"memB"_s);
         combo = make<TMcxComboBox>(u"cbC"_s);
+        date = make<TMcxDateEdit>(u"dtD"_s);
+        spin = make<TMcxspinedit>(u"spE"_s);
         ok = make<TMcxButton>(u"btnOk"_s);
         cancel = make<TMcxButton>(u"btnCancel"_s);
-        for (QWidget* w : std::initializer_list<QWidget*>{edit, memo, combo, ok, cancel})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{edit, memo, combo, date, spin, ok, cancel})
             layout->addWidget(w);
         ok->setOnClick([this] { ++okClicks; });
         cancel->setOnClick([this] { setModalResult(platform::CancelResult); });
@@ -57,6 +65,8 @@ public:
     TMcxTextEdit* edit;
     TMcxMemo* memo;
     TMcxComboBox* combo;
+    TMcxDateEdit* date;
+    TMcxspinedit* spin;
     TMcxButton* ok;
     TMcxButton* cancel;
     QStringList created;
@@ -105,6 +115,7 @@ void TestForm::registryKeepsDesignOrderBaseFirst() {
     for (const platform::Component& c : form.components())
         names.append(c.className() + u':' + c.name());
     QCOMPARE(names, (QStringList{u"TMcxTextEdit:edtA"_s, u"TMcxMemo:memB"_s, u"TMcxComboBox:cbC"_s,
+                                 u"TMcxDateEdit:dtD"_s, u"TMcxspinedit:spE"_s,
                                  u"TMcxButton:btnOk"_s, u"TMcxButton:btnCancel"_s,
                                  u"TMcxTextEdit:edtExtra"_s, u"TADOQuery:ADOQueryX"_s}));
     const platform::Component* found = form.findComponent(u"EDTA"_s);
@@ -171,6 +182,8 @@ void TestForm::enterPressesTheDefaultButton_data() {
     QTest::addColumn<int>("clicks");
     QTest::newRow("from a line edit") << u"edit"_s << u"shown"_s << 1;
     QTest::newRow("from a free-text combo box") << u"combo"_s << u"shown"_s << 1;
+    QTest::newRow("from a date editor") << u"date"_s << u"shown"_s << 1;
+    QTest::newRow("from a spin editor") << u"spin"_s << u"shown"_s << 1;
     QTest::newRow("a memo keeps its Enter") << u"memo"_s << u"shown"_s << 0;
     QTest::newRow("default button hidden") << u"edit"_s << u"hidden"_s << 0;
     QTest::newRow("default button disabled") << u"edit"_s << u"disabled"_s << 0;
@@ -184,9 +197,12 @@ void TestForm::enterPressesTheDefaultButton() {
     form.show();
     form.ok->setVisible(defaultState != u"hidden"_s);
     form.ok->setEnabled(defaultState != u"disabled"_s);
-    QWidget* target = focus == u"edit"_s   ? static_cast<QWidget*>(form.edit)
-                      : focus == u"memo"_s ? static_cast<QWidget*>(form.memo)
-                                           : static_cast<QWidget*>(form.combo);
+    const std::map<QString, QWidget*> controls = {{u"edit"_s, form.edit},
+                                                  {u"memo"_s, form.memo},
+                                                  {u"combo"_s, form.combo},
+                                                  {u"date"_s, form.date},
+                                                  {u"spin"_s, form.spin}};
+    QWidget* target = controls.at(focus);
     target->setFocus();
     QTest::keyClick(target->focusProxy() ? target->focusProxy() : target, Qt::Key_Return);
     QCOMPARE(form.okClicks, clicks);
