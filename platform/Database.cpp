@@ -158,6 +158,10 @@ void Connection::Impl::openFile(const QString& path, const QString& password, in
     if (rc != SQLITE_ROW)
         throw DbError(messages::cannotOpen(path, sqlite::engineMessage(raw)));
     probeHandle.reset();
+    // An empty file reads as an empty database; it is no database the program could use, and
+    // opening it must not turn it into one.
+    if (!(flags & SQLITE_OPEN_CREATE) && QFileInfo(path).size() == 0)
+        throw DbError(messages::cannotOpen(path, u"the file is empty, not a database"_s));
     sqlite::installLike(raw);
     db = std::move(handle);
 }

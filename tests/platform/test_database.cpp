@@ -71,6 +71,7 @@ void TestDatabase::openFailures_data() {
     QTest::newRow("missing file") << u"missing"_s;
     QTest::newRow("wrong password") << u"password"_s;
     QTest::newRow("text file") << u"text"_s;
+    QTest::newRow("empty file") << u"empty"_s;
     QTest::newRow("directory") << u"directory"_s;
     QTest::newRow("no data source") << u"none"_s;
 }
@@ -88,6 +89,9 @@ void TestDatabase::openFailures() {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("Provider=this is not a database\n").repeated(100));
+    } else if (what == u"empty") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
     } else if (what == u"directory") {
         QVERIFY(QDir(folder.root()).mkdir(u"tolvane.dll"_s));
     } else if (what == u"none") {
@@ -107,6 +111,8 @@ void TestDatabase::openFailures() {
     QVERIFY(!c.isOpen());
     if (what == u"missing")
         QVERIFY2(!QFileInfo::exists(path), "open must never create the file");
+    if (what == u"empty")
+        QCOMPARE(QFileInfo(path).size(), 0);
 }
 
 void TestDatabase::failedOpenLeavesTheConnectionClosed() {
