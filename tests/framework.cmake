@@ -10,3 +10,4 @@ quillet_test(test_basetoolu SOURCES framework/test_basetoolu.cpp framework/Frame
              LIBS quillet_framework)
 quillet_test(test_baseeditu SOURCES framework/test_baseeditu.cpp framework/FrameworkFixture.h
              LIBS quillet_framework)
+quillet_test(test_scriptedui SOURCES framework/test_scriptedui.cpp LIBS quillet_platform)
