@@ -23,8 +23,7 @@ QString Tdm::appDirOf(const QString& executablePath) {
 
 QString Tdm::connectionString(const QString& appDir) {
     return u"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";Data Source="_s + appDir +
-           u"tolvane.dll;Persist Security Info=True;Jet OLEDB:Database Password="_s +
-           u"Zx#5678"_s;
+           u"tolvane.dll;Persist Security Info=True;Jet OLEDB:Database Password="_s + u"Zx#5678"_s;
 }
 
 bool Tdm::DataModuleCreate() {

@@ -1,0 +1,157 @@
+// Start-up: where the database is looked for, the showsql switch, and every way opening fails.
+#include "app/dmU.h"
+#include "platform/Database.h"
+#include "schema/Schema.h"
+#include "support/ScriptedUi.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNoDatabaseTitle = u"无法找到数据库，系统将关闭！"_s;
+
+// A database made the way the database tool makes it, beside a pretend executable.
+void makeDatabase(const QString& folder, const QString& password = u"Zx#5678"_s) {
+    platform::Connection connection;
+    connection.setConnectionString(
+        u"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";Data Source="_s + folder +
+        u"/tolvane.dll;Persist Security Info=True;Jet OLEDB:Database Password="_s + password);
+    connection.create();
+    schema::createSchema(connection, u"公司名称"_s, u"图书"_s);
+    connection.close();
+}
+
+} // namespace
+
+class TestDm : public QObject {
+    Q_OBJECT
+private slots:
+    void appDirKeepsTheSeparator_data();
+    void appDirKeepsTheSeparator();
+    void showSqlIsExactFirstArgument_data();
+    void showSqlIsExactFirstArgument();
+    void opensTheDatabaseBesideTheExecutable();
+    void failingOpenTellsTheUserAndAsksToQuit_data();
+    void failingOpenTellsTheUserAndAsksToQuit();
+};
+
+void TestDm::appDirKeepsTheSeparator_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("dir");
+    QTest::newRow("unix") << u"/opt/quillet/bin/quillet"_s << u"/opt/quillet/bin/"_s;
+    QTest::newRow("windows") << u"C:\\Quillet\\quillet.exe"_s << u"C:\\Quillet\\"_s;
+    QTest::newRow("drive only") << u"C:quillet.exe"_s << u"C:"_s;
+    QTest::newRow("no folder") << u"quillet"_s << QString();
+}
+
+void TestDm::appDirKeepsTheSeparator() {
+    QFETCH(QString, path);
+    QFETCH(QString, dir);
+    QCOMPARE(Tdm::appDirOf(path), dir);
+}
+
+void TestDm::showSqlIsExactFirstArgument_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("showSql");
+    QTest::newRow("none") << QStringList() << false;
+    QTest::newRow("exact") << QStringList{u"showsql"_s} << true;
+    QTest::newRow("exact, more after") << QStringList{u"showsql"_s, u"x"_s} << true;
+    QTest::newRow("capitals") << QStringList{u"ShowSql"_s} << false;
+    QTest::newRow("upper") << QStringList{u"SHOWSQL"_s} << false;
+    QTest::newRow("slash") << QStringList{u"/showsql"_s} << false;
+    QTest::newRow("dash") << QStringList{u"-showsql"_s} << false;
+    QTest::newRow("second") << QStringList{u"x"_s, u"showsql"_s} << false;
+    QTest::newRow("trailing blank") << QStringList{u"showsql "_s} << false;
+}
+
+void TestDm::showSqlIsExactFirstArgument() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, showSql);
+    testsupport::TempFolder folder;
+    makeDatabase(folder.root());
+    testsupport::ScriptedUi ui;
+    Tdm dm(folder.path(u"quillet"_s), arguments);
+    QVERIFY(dm.DataModuleCreate());
+    QCOMPARE(dm.ShowSql, showSql);
+    QVERIFY(ui.verifyDone());
+}
+
+void TestDm::opensTheDatabaseBesideTheExecutable() {
+    testsupport::TempFolder folder;
+    QVERIFY(QDir(folder.root()).mkpath(u"bin"_s));
+    makeDatabase(folder.path(u"bin"_s));
+    testsupport::TempFolder elsewhere;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.root()));
+
+    testsupport::ScriptedUi ui;
+    Tdm dm(folder.path(u"bin/quillet"_s), {});
+    const bool opened = dm.DataModuleCreate();
+    QDir::setCurrent(previous);
+
+    QVERIFY(opened);
+    QCOMPARE(dm.AppDir, folder.path(u"bin/"_s));
+    QVERIFY(dm.ADOConnectionMain.isOpen());
+    QCOMPARE(dm.ADOConnectionMain.dataSource(), folder.path(u"bin/tolvane.dll"_s));
+    QCOMPARE(dm.CompanyName, u"公司名称"_s);
+    QCOMPARE(dm.ItemKind, u"图书"_s);
+    dm.ADOQueryShare.setSql(u"select * from param where oid = 1"_s);
+    dm.ADOQueryShare.open();
+    QCOMPARE(dm.ADOQueryShare.recordCount(), 1);
+    QVERIFY(ui.verifyDone());
+}
+
+void TestDm::failingOpenTellsTheUserAndAsksToQuit_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("missing file") << u"missing"_s;
+    QTest::newRow("other password") << u"password"_s;
+    QTest::newRow("not a database") << u"garbage"_s;
+    QTest::newRow("empty file") << u"empty"_s;
+    QTest::newRow("a directory") << u"directory"_s;
+}
+
+void TestDm::failingOpenTellsTheUserAndAsksToQuit() {
+    QFETCH(QString, damage);
+    testsupport::TempFolder folder;
+    const QString file = folder.path(u"tolvane.dll"_s);
+    if (damage == u"password"_s) {
+        makeDatabase(folder.root(), u"another"_s);
+    } else if (damage == u"garbage"_s || damage == u"empty"_s) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        if (damage == u"garbage"_s)
+            out.write(QByteArray(8192, 'x'));
+    } else if (damage == u"directory"_s) {
+        QVERIFY(QDir(folder.root()).mkdir(u"tolvane.dll"_s));
+    }
+
+    testsupport::ScriptedUi ui;
+    // The sentence stands in the title bar and the single word in the body.
+    ui.expectRawBox(u"提示"_s, kNoDatabaseTitle);
+    Tdm dm(folder.path(u"quillet"_s), {});
+    QVERIFY(!dm.DataModuleCreate());
+    QVERIFY(ui.verifyDone());
+    // A quit request is waiting: the event loop ends as soon as it starts.
+    bool quitWasPosted = true;
+    QTimer::singleShot(10000, [&] {
+        quitWasPosted = false;
+        QCoreApplication::exit(1);
+    });
+    QCoreApplication::exec();
+    QVERIFY(quitWasPosted);
+    QVERIFY(!dm.ADOConnectionMain.isOpen());
+    // The defaults are set on this path too.
+    QCOMPARE(dm.CompanyName, u"公司名称"_s);
+    QCOMPARE(dm.ItemKind, u"图书"_s);
+    if (damage == u"missing"_s)
+        QVERIFY(!QFile::exists(file)); // opening never creates the file
+}
+
+QTEST_MAIN(TestDm)
+#include "test_dm.moc"
