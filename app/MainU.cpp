@@ -3,6 +3,8 @@
 #include "SetU.h"
 #include "framework/BaseToolU.h"
 #include "framework/DataModule.h"
+#include "lending/UsrBookOverU.h"
+#include "lending/UsrU.h"
 #include "platform/DesktopShortcut.h"
 #include "platform/Ui.h"
 #include "platform/WebAddress.h"
@@ -129,9 +131,17 @@ void TfrmMain::FormClose() {
 
 void TfrmMain::btnBookClick() {}
 
-void TfrmMain::btnUsrClick() {}
+void TfrmMain::btnUsrClick() {
+    auto form = platform::createForm<TfrmUsr>(this);
+    form->setWindowTitle(btnUsr->text());
+    platform::ui().execModal(*form);
+}
 
-void TfrmMain::btnOverClick() {}
+void TfrmMain::btnOverClick() {
+    auto form = platform::createForm<TfrmUsrBookOver>(this);
+    form->setWindowTitle(btnOver->text());
+    platform::ui().execModal(*form);
+}
 
 void TfrmMain::btnSetClick() {
     auto form = platform::createForm<TfrmSet>(this);
