@@ -1,1 +1,7 @@
 # Tests of the catalogue, the item editor, lend-out and return.
+set(CATALOGUE_FIXTURE catalogue/CatalogueFixture.h)
+set(CATALOGUE_LIBS quillet_lending quillet_schema)
+quillet_test(test_lendingrules SOURCES catalogue/test_lendingrules.cpp ${CATALOGUE_FIXTURE}
+             LIBS ${CATALOGUE_LIBS})
+quillet_test(test_borrowerlist SOURCES catalogue/test_borrowerlist.cpp ${CATALOGUE_FIXTURE}
+             LIBS ${CATALOGUE_LIBS})
