@@ -5,3 +5,5 @@ quillet_test(test_lendingrules SOURCES catalogue/test_lendingrules.cpp ${CATALOG
              LIBS ${CATALOGUE_LIBS})
 quillet_test(test_borrowerlist SOURCES catalogue/test_borrowerlist.cpp ${CATALOGUE_FIXTURE}
              LIBS ${CATALOGUE_LIBS})
+quillet_test(test_bookeditu SOURCES catalogue/test_bookeditu.cpp ${CATALOGUE_FIXTURE}
+             LIBS ${CATALOGUE_LIBS})
