@@ -7,3 +7,5 @@ quillet_test(test_borrowerlist SOURCES catalogue/test_borrowerlist.cpp ${CATALOG
              LIBS ${CATALOGUE_LIBS})
 quillet_test(test_bookeditu SOURCES catalogue/test_bookeditu.cpp ${CATALOGUE_FIXTURE}
              LIBS ${CATALOGUE_LIBS})
+quillet_test(test_booku SOURCES catalogue/test_booku.cpp catalogue/BookFixture.h
+             ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
