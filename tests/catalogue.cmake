@@ -9,3 +9,5 @@ quillet_test(test_bookeditu SOURCES catalogue/test_bookeditu.cpp ${CATALOGUE_FIX
              LIBS ${CATALOGUE_LIBS})
 quillet_test(test_booku SOURCES catalogue/test_booku.cpp catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
+quillet_test(test_loutu SOURCES catalogue/test_loutu.cpp catalogue/BookFixture.h
+             ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
