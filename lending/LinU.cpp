@@ -57,6 +57,7 @@ void TfrmLin::FormShow() {
     TfrmBaseEdit::FormShow();
     odt2->setDateTime(platform::clock().now());
     backdt->setDate(platform::clock().today());
+    backdt->setFocus();
 }
 
 void TfrmLin::btnSaveClick() {

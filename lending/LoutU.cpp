@@ -92,6 +92,7 @@ void TfrmLout::FormShow() {
     TfrmBaseEdit::FormShow();
     odt1->setDateTime(platform::clock().now());
     LoadBorrowers();
+    usr->setFocus();
 }
 
 void TfrmLout::edtPyPropertiesChange() {

@@ -11,3 +11,5 @@ quillet_test(test_booku SOURCES catalogue/test_booku.cpp catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
 quillet_test(test_loutu SOURCES catalogue/test_loutu.cpp catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
+quillet_test(test_linu SOURCES catalogue/test_linu.cpp catalogue/BookFixture.h
+             ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})

@@ -122,6 +122,7 @@ void TestLoutU::openedFromTheCatalogue() {
         QCOMPARE(f.odt1->dateTime(), at(2024, 3, 1, 9, 30, 15)); // the moment it opened
         QCOMPARE(items(f.usr), QStringList({u"O'Brien"_s, u"张三"_s, u"李四"_s, u"王五"_s}));
         QCOMPARE(f.usr->text(), u"O'Brien"_s); // the first in name order
+        QCOMPARE(QApplication::focusWidget(), f.usr);
         QVERIFY(f.edtPy->text().isEmpty() && f.rem1->text().isEmpty());
     });
     lib.book->btnLout->click();
