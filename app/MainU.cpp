@@ -3,6 +3,7 @@
 #include "SetU.h"
 #include "framework/BaseToolU.h"
 #include "framework/DataModule.h"
+#include "lending/BookU.h"
 #include "lending/UsrBookOverU.h"
 #include "lending/UsrU.h"
 #include "platform/DesktopShortcut.h"
@@ -129,7 +130,11 @@ void TfrmMain::FormClose() {
         btnLink->Click();
 }
 
-void TfrmMain::btnBookClick() {}
+void TfrmMain::btnBookClick() {
+    auto form = platform::createForm<TfrmBook>(this);
+    form->setWindowTitle(btnBook->text()); // the item kind
+    platform::ui().execModal(*form);
+}
 
 void TfrmMain::btnUsrClick() {
     auto form = platform::createForm<TfrmUsr>(this);
