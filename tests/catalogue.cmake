@@ -13,3 +13,11 @@ quillet_test(test_loutu SOURCES catalogue/test_loutu.cpp catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
 quillet_test(test_linu SOURCES catalogue/test_linu.cpp catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
+# A second copy of the program for the tests of two programs on one file.
+add_executable(catalogue_lend_helper catalogue/lend_helper.cpp)
+target_link_libraries(catalogue_lend_helper PRIVATE quillet_lending quillet_schema)
+quillet_test(test_lendinground SOURCES catalogue/test_lendinground.cpp catalogue/BookFixture.h
+             ${CATALOGUE_FIXTURE} LIBS quillet_app ${CATALOGUE_LIBS})
+target_compile_definitions(test_lendinground
+                           PRIVATE LEND_HELPER="$<TARGET_FILE:catalogue_lend_helper>")
+add_dependencies(test_lendinground catalogue_lend_helper)
