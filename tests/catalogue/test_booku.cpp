@@ -383,6 +383,7 @@ void TestBookU::lendAndReturnRefused() {
     QCOMPARE(lib.data.count(u"bill_lend"_s), lendings);
     QCOMPARE(lib.data.cell(u"base_book"_s, lib.honglou, u"usr"_s),
              item == u"orphan" ? u"王五"_s : u"<null>"_s);
+    QCOMPARE(lib.data.invariantBreaches().isEmpty(), item != u"orphan");
 }
 
 QTEST_MAIN(TestBookU)

@@ -64,6 +64,7 @@ void TestLinU::openedOnTheOpenLending() {
     });
     lib.book->btnLin->click();
     QVERIFY(lib.ui.verifyDone());
+    QVERIFY(lib.data.invariantBreaches().isEmpty());
 }
 
 void TestLinU::saveClosesTheLendingAndFreesTheItem() {
@@ -120,6 +121,7 @@ void TestLinU::returnDateRequired() {
     QVERIFY(lib.ui.verifyDone());
     QCOMPARE(lib.data.cell(u"base_book"_s, lib.sanguo, u"usr"_s), u"张三"_s);
     QCOMPARE(lib.data.cell(u"bill_lend"_s, lib.sanguoLending, u"backdt"_s), u"<null>"_s);
+    QVERIFY(lib.data.invariantBreaches().isEmpty());
 }
 
 void TestLinU::failureBetweenTheWritesStoresNeither() {
@@ -152,7 +154,7 @@ void TestLinU::returnedMeanwhileByAnotherProgram_data() {
     const QString close = u"update bill_lend set backdt = 45352, rem2 = '他人' where oid = %2"_s;
     QTest::newRow("returned") << QStringList{freeItem, close};
     QTest::newRow("returned and lent again")
-        << QStringList{close, u"update base_book set usr = '王五' where oid = %1"_s,
+        << QStringList{close, u"update base_book set usr = '王五', fromdt = 45352 where oid = %1"_s,
                        u"insert into bill_lend (bookid, usr, fromdt) values (%1, '王五', 45352)"_s};
     QTest::newRow("lending closed only") << QStringList{close};
     QTest::newRow("item freed only") << QStringList{freeItem};
@@ -182,6 +184,8 @@ void TestLinU::returnedMeanwhileByAnotherProgram() {
     QCOMPARE(lib.data.count(u"bill_lend where rem2 = '完好'"_s), 0);
     QCOMPARE(lib.data.count(u"bill_lend where odt2 is not null"_s), 0);
     QCOMPARE(lib.data.count(u"bill_lend"_s), lendings + (statements.size() == 3 ? 1 : 0));
+    // Half a return written by the other program stays as broken as it was left.
+    QCOMPARE(lib.data.invariantBreaches().isEmpty(), statements.size() > 1);
 }
 
 QTEST_MAIN(TestLinU)

@@ -268,6 +268,7 @@ void TestLoutU::requiredFields() {
     QVERIFY(lib.ui.verifyDone());
     QCOMPARE(lib.data.cell(u"base_book"_s, lib.honglou, u"usr"_s), u"<null>"_s);
     QCOMPARE(lib.data.count(u"bill_lend"_s), lendings);
+    QVERIFY(lib.data.invariantBreaches().isEmpty());
 }
 
 void TestLoutU::closingWritesNothing() {
@@ -282,6 +283,7 @@ void TestLoutU::closingWritesNothing() {
     QCOMPARE(lib.book->opens, opens);
     QCOMPARE(lib.data.cell(u"base_book"_s, lib.honglou, u"usr"_s), u"<null>"_s);
     QCOMPARE(lib.data.count(u"bill_lend where bookid = %1"_s.arg(lib.honglou)), 0);
+    QVERIFY(lib.data.invariantBreaches().isEmpty());
 }
 
 void TestLoutU::failureBetweenTheWritesStoresNeither() {
@@ -378,6 +380,8 @@ void TestLoutU::lentMeanwhileByAnotherProgram() {
              marksItem ? u"王五"_s : u"<null>"_s);
     QCOMPARE(lib.data.count(u"bill_lend where usr = '张三'"_s), 1); // 三国演义's
     QCOMPARE(lib.data.count(u"bill_lend"_s), lendings + (addsLending ? 1 : 0));
+    // Half a lending written by the other program stays as broken as it was left.
+    QCOMPARE(lib.data.invariantBreaches().isEmpty(), marksItem && addsLending);
 }
 
 QTEST_MAIN(TestLoutU)
