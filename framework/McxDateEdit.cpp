@@ -62,6 +62,9 @@ TMcxDateEdit::TMcxDateEdit(QWidget* parent)
 }
 
 TMcxDateEdit::~TMcxDateEdit() {
+    // The inner editor loses its focus while the children are destroyed, after this object is
+    // gone: its signals must not reach us then.
+    disconnect(edit_, nullptr, this, nullptr);
     delete popup_;
 }
 
