@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-webengine-dev qt6-webengine-dev-tools
     libgl-dev libsqlcipher-dev sqlcipher
     fonts-noto-cjk xvfb xauth x11-utils imagemagick python3
+    dbus-bin at-spi2-core python3-pyatspi python3-xlib desktop-file-utils
 )
 
 missing=()
