@@ -269,6 +269,12 @@ class Parser {
 public:
     explicit Parser(const QString& text) : lexer_(text) { advance(); }
 
+    // Bounds on the expression, far beyond any statement of the program (the engine refuses
+    // expressions deeper than 1000 anyway): thousands of nested parentheses, signs or nots
+    // would otherwise exhaust the stack while parsing, rendering or freeing the tree.
+    static constexpr int MaxNesting = 100;
+    static constexpr int MaxOperators = 500;
+
     Statement statement() {
         Statement st;
         if (cur_.isWord(u"select")) {
@@ -390,7 +396,28 @@ private:
 
     using Node = std::unique_ptr<Expr>;
 
-    static Node binary(BinaryOp op, Node left, Node right) {
+    // Counts one level of nesting while it lives.
+    class Nested {
+    public:
+        explicit Nested(Parser& parser) : parser_(parser) {
+            if (++parser_.nesting_ > MaxNesting)
+                refuse(u"嵌套过深"_s, u"expression nested deeper than %1 levels"_s.arg(MaxNesting));
+        }
+        ~Nested() { --parser_.nesting_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
+    void countOperator() {
+        if (++operators_ > MaxOperators)
+            refuse(u"运算过多"_s, u"more than %1 operators in one statement"_s.arg(MaxOperators));
+    }
+
+    Node binary(BinaryOp op, Node left, Node right) {
+        countOperator();
         auto e = std::make_unique<Expr>();
         e->kind = Expr::Kind::Binary;
         e->op = op;
@@ -398,7 +425,8 @@ private:
         e->right = std::move(right);
         return e;
     }
-    static Node unary(Expr::Kind kind, Node operand) {
+    Node unary(Expr::Kind kind, Node operand) {
+        countOperator();
         auto e = std::make_unique<Expr>();
         e->kind = kind;
         e->left = std::move(operand);
@@ -420,8 +448,10 @@ private:
     }
 
     Node negation() {
-        if (acceptWord(u"not"))
+        if (acceptWord(u"not")) {
+            const Nested level(*this);
             return unary(Expr::Kind::Not, negation());
+        }
         return comparison();
     }
 
@@ -486,10 +516,14 @@ private:
     }
 
     Node signedTerm() {
-        if (acceptSymbol(u"-"))
+        if (acceptSymbol(u"-")) {
+            const Nested level(*this);
             return unary(Expr::Kind::Negate, signedTerm());
-        if (acceptSymbol(u"+"))
+        }
+        if (acceptSymbol(u"+")) {
+            const Nested level(*this);
             return signedTerm();
+        }
         return primary();
     }
 
@@ -520,6 +554,7 @@ private:
             if (acceptSymbol(u"(")) {
                 if (cur_.isWord(u"select"))
                     refuse(u"子查询"_s, u"sub-select"_s);
+                const Nested level(*this);
                 Node inner = expression();
                 if (!acceptSymbol(u")"))
                     unexpected(u"')'"_s);
@@ -534,6 +569,8 @@ private:
 
     Lexer lexer_;
     Token cur_;
+    int nesting_ = 0;
+    int operators_ = 0;
 };
 
 } // namespace
