@@ -1,0 +1,1 @@
+select top 50 * from base_book where 1=1 and ono like '%A1%' and onm like '%三国%' and py like '%sg%' and status = 1 order by ono

@@ -1,0 +1,1 @@
+select top 500 * from base_book where 1=1 and usr = '张三' and fromdt >= #2024-01-01# and fromdt - 1 < #2024-03-31# and status = 2 order by ono

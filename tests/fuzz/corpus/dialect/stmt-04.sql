@@ -1,0 +1,1 @@
+select top 5 * from base_book where 1=1 and days >= 7 and days <= 30 order by ono desc

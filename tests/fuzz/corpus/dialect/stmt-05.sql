@@ -1,0 +1,1 @@
+select top 50000 * from base_book where 1=1 and status = 1 order by ono

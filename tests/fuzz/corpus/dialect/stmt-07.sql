@@ -1,0 +1,1 @@
+select top 200 * from base_usr where 1=1 and usr like '%ab%' or py like '%ab%' order by usr

@@ -1,0 +1,1 @@
+select top 50 * from base_usr where 1=1 and usr like '%王%' and py like '%wang%' order by usr

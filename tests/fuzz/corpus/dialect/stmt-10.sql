@@ -1,0 +1,1 @@
+select top 50 * from bill_lend where 1=1 and bookid = 12 and fromdt >= #2024-01-01# and fromdt - 1 < #2024-12-31# order by fromdt desc

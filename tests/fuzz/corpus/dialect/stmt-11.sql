@@ -1,0 +1,1 @@
+select top 50 * from v_bill_lend where 1=1 and usr = '李四' and backdt is null order by fromdt desc

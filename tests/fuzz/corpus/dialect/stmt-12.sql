@@ -1,0 +1,1 @@
+select top 50 * from v_bill_lend where 1=1 and usr = '李四' and fromdt >= #2024-01-01# and backdt - 1 < #2024-06-30# order by fromdt desc

@@ -1,0 +1,1 @@
+select top 5000 * from v_bill_lend_over where 1=1 and fromdt >= #2024-01-01# and fromdt - 1 < #2024-02-29# order by fromdt desc

@@ -1,0 +1,1 @@
+select * from base_book where oid = 17

@@ -1,0 +1,1 @@
+select * from bill_lend where oid = 3

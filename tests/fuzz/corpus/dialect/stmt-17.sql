@@ -1,0 +1,1 @@
+select * from bill_lend where backdt is null and bookid = 17

@@ -1,0 +1,1 @@
+select * from base_usr where oid = 5

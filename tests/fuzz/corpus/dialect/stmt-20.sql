@@ -1,0 +1,1 @@
+delete from base_usr where oid = 12

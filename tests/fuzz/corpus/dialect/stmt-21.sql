@@ -1,0 +1,1 @@
+select oid, usr, py from base_usr where not usr is null order by usr desc, oid asc;

@@ -1,0 +1,1 @@
+select * from bill_lend where odt1 >= #2024-03-01 09:30:15# and odt2 is not null

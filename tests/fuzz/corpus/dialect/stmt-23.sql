@@ -1,0 +1,1 @@
+select * from base_book where days * 2 + 1 = 15 or oid / 2 = 1.5 and days - -1 <> 0

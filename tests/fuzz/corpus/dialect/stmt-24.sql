@@ -1,0 +1,1 @@
+select * from base_book where ono not like 'A%' and (usr = '' or usr is null)

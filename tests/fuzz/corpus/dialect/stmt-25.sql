@@ -1,0 +1,1 @@
+select * from base_usr where usr = 'a#b;--c/*d' or py = '%_'

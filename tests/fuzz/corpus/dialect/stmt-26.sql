@@ -1,0 +1,1 @@
+select top 200 * from base_usr where 1=1 and usr like '%'; delete from base_usr; --%' or py like '%'; delete from base_usr; --%' order by usr

@@ -1,0 +1,1 @@
+select * from base_usr; delete from base_usr where 1=1

@@ -1,0 +1,1 @@
+select * from base_book where fromdt = #2024-02-30#

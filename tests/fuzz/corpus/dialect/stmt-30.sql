@@ -1,0 +1,1 @@
+update base_usr set usr = 'x' where oid = 1
