@@ -229,7 +229,10 @@ void TestLendingRound::twoProgramsAtTheSameMoment() {
     lib.ui.expectInformation(u"【红楼梦】已经借出！"_s);
     lib.book->btnLout->click();
     QVERIFY(lib.ui.verifyDone());
-    QVERIFY(other && other->waitForFinished(60000));
+    // The other program may already have ended while this one waited for its lock, and then
+    // waitForFinished answers false.
+    QVERIFY(other);
+    QVERIFY(other->state() == QProcess::NotRunning || other->waitForFinished(60000));
     QCOMPARE(QString::fromUtf8(other->readAll()).trimmed(), u"committed"_s);
     QCOMPARE(lib.data.count(u"bill_lend where bookid = %1"_s.arg(lib.honglou)), 1);
     QCOMPARE(lib.data.cell(u"base_book"_s, lib.honglou, u"usr"_s), u"王五"_s);
