@@ -70,6 +70,8 @@ ToolCommand::Kind commandKind(const QString& word) {
         return ToolCommand::Kind::Sql;
     if (word == u"demo"_s)
         return ToolCommand::Kind::Demo;
+    if (word == u"backup"_s)
+        return ToolCommand::Kind::Backup;
     if (word == u"help"_s || word == u"--help"_s || word == u"-h"_s)
         return ToolCommand::Kind::Help;
     throw UsageError(u"Unknown command \"%1\"."_s.arg(word));
@@ -93,6 +95,12 @@ ToolCommand parseCommandLine(const QStringList& arguments) {
         if (arguments.size() < 3 || arguments[2].trimmed().isEmpty())
             throw UsageError(u"sql needs a statement."_s);
         command.statement = arguments[2];
+        optionsFrom = 3;
+    }
+    if (command.kind == ToolCommand::Kind::Backup) {
+        if (arguments.size() < 3 || arguments[2].isEmpty())
+            throw UsageError(u"backup needs a file to copy to."_s);
+        command.destination = arguments[2];
         optionsFrom = 3;
     }
 
@@ -138,6 +146,9 @@ QString usageText() {
            u"      Tells whether the file opens and holds everything the program needs.\n"
            u"  quillet-db sql FILE STATEMENT\n"
            u"      Runs one select or delete of the program's dialect and prints the result.\n"
+           u"  quillet-db backup FILE DEST\n"
+           u"      Copies the database into the new file DEST, consistently even while the\n"
+           u"      program runs; the copy has the same password.\n"
            u"  quillet-db demo FILE [--items N] [--people N] [--lendings N] [--seed S]\n"
            u"                       [--company TEXT] [--kind TEXT]\n"
            u"      Creates a new database file with demo data (defaults: 200 items,\n"

@@ -8,10 +8,11 @@
 namespace tools {
 
 struct ToolCommand {
-    enum class Kind { Help, Init, Check, Sql, Demo };
+    enum class Kind { Help, Init, Check, Sql, Demo, Backup };
     Kind kind = Kind::Help;
     QString file;
     QString statement;   // sql
+    QString destination; // backup
     QString companyName; // init, demo
     QString itemKind;    // init, demo
     DemoOptions demo;

@@ -5,6 +5,7 @@
 #include "NewDatabaseFile.h"
 #include "RowText.h"
 #include "ToolError.h"
+#include "platform/Backup.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/DbError.h"
@@ -129,6 +130,34 @@ int runSql(const ToolCommand& command, QTextStream& out) {
     return ExitOk;
 }
 
+int runBackup(const ToolCommand& command, QTextStream& out) {
+    const QFileInfo target(command.destination);
+    if (target.exists() || target.isSymLink())
+        throw ToolError(u"%1 already exists; the database tool never overwrites a file."_s.arg(
+            shown(command.destination)));
+    platform::Connection connection;
+    openExisting(connection, command.file);
+    try {
+        platform::backupDatabase(connection, command.destination);
+    } catch (const platform::DbError& error) {
+        throw ToolError(u"Could not back up %1: %2"_s.arg(shown(command.file), error.message()));
+    }
+    connection.close();
+
+    // The copy must open as the program opens it and be whole.
+    platform::Connection copy;
+    openExisting(copy, command.destination);
+    const QString integrity = copy.integrityCheck().trimmed();
+    if (integrity != u"ok"_s)
+        throw ToolError(u"The copy %1 is damaged: %2"_s.arg(shown(command.destination), integrity));
+    out << u"Copied %1 to %2 (%3 bytes); the copy opens with the program's password and the "
+           u"integrity check found no damage."_s
+               .arg(shown(command.file), shown(command.destination))
+               .arg(QFileInfo(command.destination).size())
+        << u'\n';
+    return ExitOk;
+}
+
 } // namespace
 
 int runTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -153,6 +182,8 @@ int runTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             return runSql(command, out);
         case ToolCommand::Kind::Demo:
             return runDemo(command, out);
+        case ToolCommand::Kind::Backup:
+            return runBackup(command, out);
         }
     } catch (const ToolError& error) {
         err << error.message() << u'\n';

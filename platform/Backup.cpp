@@ -1,0 +1,169 @@
+#include "Backup.h"
+
+#include "Clock.h"
+#include "ConnectionImpl.h"
+#include "Database.h"
+#include "DbError.h"
+#include "SqliteSupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+
+namespace {
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+DbError backupError(const QString& destination, const QString& detail) {
+    return DbError(u"无法备份数据库到“%1”。(%2)"_s.arg(shown(destination), detail));
+}
+
+bool pathTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// A hidden name beside the target that nobody uses, so a half-written copy is never taken for
+// a backup.
+QString temporaryNameFor(const QFileInfo& target) {
+    for (;;) {
+        const QString path = target.dir().filePath(
+            u"."_s + target.fileName() + u"."_s +
+            QString::number(QRandomGenerator::global()->generate(), 16) + u".partial"_s);
+        if (!pathTaken(path))
+            return path;
+    }
+}
+
+void removeWithCompanions(const QString& path) {
+    for (const auto& suffix : {u""_s, u"-journal"_s, u"-wal"_s, u"-shm"_s})
+        QFile::remove(path + suffix);
+}
+
+// Copies every page of source into the new file at path, keyed with the same password.
+void copyPages(sqlite3* source, int timeoutSeconds, const QString& path, const QString& password,
+               const QString& destination) {
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite::DatabaseHandle target(raw);
+    if (opened != SQLITE_OK)
+        throw backupError(destination, raw ? sqlite::engineMessage(raw)
+                                           : QString::fromUtf8(sqlite3_errstr(opened)));
+    const QByteArray key = password.toUtf8();
+    if (!key.isEmpty())
+        sqlite3_key(raw, key.constData(), int(key.size()));
+
+    sqlite3_backup* backup = sqlite3_backup_init(raw, "main", source, "main");
+    if (!backup)
+        throw backupError(destination, sqlite::engineMessage(raw));
+    // All pages in one step: the source is read under one shared lock, so the copy is the
+    // state of one moment. A writer in the middle of its commit holds the file for a moment;
+    // wait for it up to the connection's timeout.
+    const QDeadlineTimer deadline(qint64(timeoutSeconds) * 1000);
+    int rc = SQLITE_OK;
+    for (;;) {
+        rc = sqlite3_backup_step(backup, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || deadline.hasExpired())
+            break;
+        QThread::msleep(20);
+    }
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        const QString detail = QString::fromUtf8(sqlite3_errstr(rc));
+        throw backupError(
+            destination,
+            rc == SQLITE_BUSY || rc == SQLITE_LOCKED
+                ? u"another program kept the database busy for %1 seconds: %2"_s.arg(timeoutSeconds)
+                      .arg(detail)
+                : detail);
+    }
+    if (finished != SQLITE_OK)
+        throw backupError(destination, sqlite::engineMessage(raw));
+    // Closed here, so a failure to write the last pages is reported and not lost.
+    if (sqlite3_close(raw) != SQLITE_OK)
+        throw backupError(destination, u"the copy could not be closed"_s);
+    (void)target.release();
+}
+
+} // namespace
+
+void backupDatabase(Connection& source, const QString& destination) {
+    sqlite3* db = source.impl()->handle();
+    const QFileInfo target(destination);
+    if (pathTaken(destination))
+        throw backupError(destination, u"the file already exists"_s);
+    if (!target.dir().exists())
+        throw backupError(destination, u"the folder does not exist"_s);
+
+    const QString temporary = temporaryNameFor(target);
+    try {
+        copyPages(db, source.timeoutSeconds(), temporary, source.databasePassword(), destination);
+    } catch (...) {
+        removeWithCompanions(temporary);
+        throw;
+    }
+    // rename() never replaces a file, so one made meanwhile is kept.
+    if (!QFile::rename(temporary, destination)) {
+        removeWithCompanions(temporary);
+        throw backupError(destination, u"the copy could not be moved into place"_s);
+    }
+}
+
+// --- DailyBackups -------------------------------------------------------------------------
+
+DailyBackups::DailyBackups(QString folder, const QString& databaseFile, int keep)
+    : folder_(std::move(folder)), keep_(std::max(1, keep)) {
+    const QFileInfo file(databaseFile);
+    stem_ = file.completeBaseName() + u'-';
+    suffix_ = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
+}
+
+QString DailyBackups::pathFor(QDate day) const {
+    return QDir(folder_).filePath(stem_ + day.toString(u"yyyy-MM-dd"_s) + suffix_);
+}
+
+QStringList DailyBackups::existing() const {
+    const QRegularExpression name(u"^"_s + QRegularExpression::escape(stem_) +
+                                  u"(\\d{4}-\\d{2}-\\d{2})"_s +
+                                  QRegularExpression::escape(suffix_) + u"$"_s);
+    QStringList days;
+    const QStringList files = QDir(folder_).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& file : files) {
+        const auto match = name.match(file);
+        if (match.hasMatch() && QDate::fromString(match.captured(1), u"yyyy-MM-dd"_s).isValid())
+            days.append(QDir(folder_).filePath(file));
+    }
+    return days; // the date in the name sorts them by day
+}
+
+QString DailyBackups::makeToday(Connection& source) {
+    const QString today = pathFor(clock().today());
+    QString made;
+    if (!pathTaken(today)) {
+        if (!QDir().mkpath(folder_))
+            throw backupError(today, u"the folder cannot be created"_s);
+        backupDatabase(source, today);
+        made = today;
+    }
+    QStringList backups = existing();
+    while (backups.size() > keep_) {
+        const QString oldest = backups.takeFirst();
+        if (oldest != today)
+            QFile::remove(oldest);
+    }
+    return made;
+}
+
+} // namespace platform
