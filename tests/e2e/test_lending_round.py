@@ -5,9 +5,9 @@ back, the settings changed, the program closed; then the rows as stored and the 
 import datetime
 import os
 
-from quillet_e2e import (COMBO, SPIN, TEXT, Program, check, check_all_named, check_equal,
-                         find, grid_texts, log, main, press_button, fill, text_of, type_text,
-                         wait_for)
+from quillet_e2e import (CHECK, COMBO, SPIN, TEXT, Program, check, check_all_named, check_equal,
+                         find, focus, grid_texts, key, log, main, press_button, fill,
+                         text_of, type_text, wait_for)
 
 MAIN = "图书Quillet - 公司名称"
 
@@ -119,6 +119,20 @@ def run(quillet, quillet_db):
         overdue = open_from_main(program, "超期未归还提醒")
         wait_grid(overdue, "an empty overdue list", lambda texts: "三体" not in texts)
         close(program, overdue, "超期未归还提醒")
+
+        # The person's records: the one lending, returned; gone once only open ones are shown.
+        people = open_from_main(program, "人员")
+        press_button(people, "借还记录")
+        records = program.window("张三 - 借还记录")
+        check_all_named(records)
+        wait_grid(records, "the lending in the person's records",
+                  lambda texts: "三体" in texts and "完好" in texts)
+        # Ticked with the space bar, as a person does (the box refreshes the list on a click).
+        focus(find(records, "未归还", CHECK))
+        key("space")
+        wait_grid(records, "no open lending of the person", lambda texts: "三体" not in texts)
+        close(program, records, "张三 - 借还记录")
+        close(program, people, "人员")
 
         settings = open_from_main(program, "设置")
         fill(settings, "公司名称", "青石社区图书室")
