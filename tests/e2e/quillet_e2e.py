@@ -356,28 +356,59 @@ class Program:
         self.window_gone(box_title)
 
     def close_window(self, title):
-        """Asks the window to close, as the close button of its title bar does."""
+        """Asks the window to close, as the close button of its title bar does.
+
+        A window that a modal form has just released may not take the request yet (the
+        toolkit refuses to close a window while a modal one blocks it), so the request is
+        repeated until the window is gone or the program has ended."""
         log(f"  close window {title!r}")
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            if self.process.poll() is not None or not self._send_delete(title):
+                return
+            retry = time.monotonic() + 3
+            while time.monotonic() < retry:
+                if self.process.poll() is not None or not self._x_windows(title):
+                    return
+                time.sleep(POLL)
+            if time.monotonic() > deadline:
+                raise Failure(f"the window {title!r} did not close")
+            log(f"  close window {title!r} again")
+
+    @staticmethod
+    def _x_windows(title):
         x = display.Display()
         try:
-            root = x.screen().root
             net_name = x.intern_atom("_NET_WM_NAME")
             utf8 = x.intern_atom("UTF8_STRING")
-            protocols = x.intern_atom("WM_PROTOCOLS")
-            delete = x.intern_atom("WM_DELETE_WINDOW")
-            targets = []
-            for w in root.query_tree().children:
+            found = []
+            for w in x.screen().root.query_tree().children:
                 prop = w.get_full_property(net_name, utf8)
                 if prop is not None and prop.value.decode("utf-8", "replace") == title:
-                    targets.append(w)
-            if len(targets) != 1:
-                raise Failure(f"{len(targets)} X windows titled {title!r}")
-            event = protocol.event.ClientMessage(window=targets[0], client_type=protocols,
+                    found.append(w.id)
+            return found
+        finally:
+            x.close()
+
+    def _send_delete(self, title):
+        """Sends WM_DELETE_WINDOW to the one X window with the title; False when there is none."""
+        targets = self._x_windows(title)
+        if not targets:
+            return False
+        if len(targets) != 1:
+            raise Failure(f"{len(targets)} X windows titled {title!r}")
+        x = display.Display()
+        try:
+            protocols = x.intern_atom("WM_PROTOCOLS")
+            delete = x.intern_atom("WM_DELETE_WINDOW")
+            window = x.create_resource_object("window", targets[0])
+            event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-            targets[0].send_event(event)
+            window.send_event(event)
             x.flush()
         finally:
             x.close()
+        return True
 
     def wait_exit(self, timeout=TIMEOUT):
         try:
