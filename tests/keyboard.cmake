@@ -1,5 +1,4 @@
 # The program without a mouse: focus, Tab order, Enter and Esc on every form, and a lending
 # made and taken back with keys alone.
 quillet_test(test_keyboard SOURCES keyboard/test_keyboard.cpp catalogue/BookFixture.h
-             LIBS quillet_app quillet_lending quillet_schema Qt6::WebEngineWidgets)
-target_include_directories(test_keyboard PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+             LIBS quillet_lending quillet_schema)

@@ -1,10 +1,9 @@
 // The program without a mouse. Every working form focuses its first field when shown, Tab walks
 // the fields in the order of the design, Enter in a single-line control presses the default
-// button and Esc the close button; and a person lends and takes back an item from the main
-// window with nothing but keys.
+// button and Esc the close button; and a person lends and takes back an item from the
+// catalogue with nothing but keys. (The settings form, with its web page, is tested with the
+// main window.)
 
-#include "app/MainU.h"
-#include "app/SetU.h"
 #include "catalogue/BookFixture.h"
 #include "lending/BookEditU.h"
 #include "lending/LinU.h"
@@ -14,7 +13,6 @@
 #include "lending/UsrBookU.h"
 #include "lending/UsrEditU.h"
 #include "lending/UsrU.h"
-#include "platform/WebEngineSetup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -105,15 +103,6 @@ const std::vector<std::pair<const char*, FormCase>>& formCases() {
           },
           {u"backdt"_s, u"rem2"_s},
           u"rem2"_s,
-          {}}},
-        {"settings",
-         {[](Library&) -> std::unique_ptr<platform::Form> {
-              auto form = platform::createForm<TfrmSet>(nullptr);
-              form->RecordKey = u"1"_s;
-              return form;
-          },
-          {u"company"_s, u"book"_s, u"QQ"_s},
-          u"book"_s,
           {}}},
         {"item history",
          {plain<TfrmLio>,
@@ -247,56 +236,53 @@ void TestKeyboard::everyForm() {
 
 void TestKeyboard::lendAndReturnWithKeysOnly() {
     Library lib;
-    auto main = platform::createForm<TfrmMain>(nullptr);
-    main->btnLink->setEnabled(false); // no shortcut from a test
-    showActive(*main);
     const qint64 lendingsBefore = lib.data.count(u"bill_lend"_s);
+    TfrmBook& book = lib.open();
+    showActive(book);
+    if (QTest::currentTestFailed())
+        return;
 
-    // The catalogue, from the main window's item button.
-    lib.ui.expectModalOf<TfrmBook>([&](TfrmBook& book) {
-        // Filter to the item by its number: typed into the focused first box, Enter refreshes.
-        QVERIFY(focusIsOn(book.McxTextEdit1));
-        typeInto(u"A101"_s);
+    // Filter to the item by its number: typed into the focused first box, Enter refreshes.
+    QVERIFY(focusIsOn(book.McxTextEdit1));
+    typeInto(u"A101"_s);
+    press(Qt::Key_Return);
+    QCOMPARE(book.ADOQueryMain.recordCount(), 1);
+    QCOMPARE(book.ADOQueryMain.fieldByName(u"onm"_s).asString(), u"红楼梦"_s);
+
+    // Lend it: Tab to "借出", Space presses it.
+    lib.ui.expectModalOf<TfrmLout>([&](TfrmLout& lend) {
+        QVERIFY(focusIsOn(lend.usr));
+        QCOMPARE(lend.usr->text(), u"O'Brien"_s); // the first in name order
+        // The quick filter narrows the list to 王五 and chooses him.
+        press(Qt::Key_Tab);
+        QVERIFY(focusIsOn(lend.edtPy));
+        typeInto(u"wangwu"_s);
+        QCOMPARE(lend.usr->text(), u"王五"_s);
+        QVERIFY(tabTo(lend.rem1));
+        typeInto(u"keys only"_s);
         press(Qt::Key_Return);
-        QCOMPARE(book.ADOQueryMain.recordCount(), 1);
-        QCOMPARE(book.ADOQueryMain.fieldByName(u"onm"_s).asString(), u"红楼梦"_s);
-
-        // Lend it: Tab to "借出", Space presses it.
-        lib.ui.expectModalOf<TfrmLout>([&](TfrmLout& lend) {
-            QVERIFY(focusIsOn(lend.usr));
-            QCOMPARE(lend.usr->text(), u"O'Brien"_s); // the first in name order
-            // The quick filter narrows the list to 王五 and chooses him.
-            press(Qt::Key_Tab);
-            QVERIFY(focusIsOn(lend.edtPy));
-            typeInto(u"wangwu"_s);
-            QCOMPARE(lend.usr->text(), u"王五"_s);
-            QVERIFY(tabTo(lend.rem1));
-            typeInto(u"keys only"_s);
-            press(Qt::Key_Return);
-            QCOMPARE(lend.result(), framework::SavedResult);
-        });
-        QVERIFY(tabTo(book.btnLout));
-        press(Qt::Key_Space);
-        backTo(book);
-        QCOMPARE(book.ADOQueryMain.fieldByName(u"usr"_s).asString(), u"王五"_s);
-
-        // Take it back: Tab on to "归还"; the return date is today, Enter saves.
-        lib.ui.expectModalOf<TfrmLin>([&](TfrmLin& back) {
-            QVERIFY(focusIsOn(back.backdt));
-            QCOMPARE(back.backdt->date(), lib.data.clock.today());
-            press(Qt::Key_Return);
-            QCOMPARE(back.result(), framework::SavedResult);
-        });
-        QVERIFY(tabTo(book.btnLin));
-        press(Qt::Key_Space);
-        backTo(book);
-        QCOMPARE(book.ADOQueryMain.fieldByName(u"usr"_s).asString(), QString());
-
-        press(Qt::Key_Escape);
-        QCOMPARE(book.result(), platform::CancelResult);
+        QCOMPARE(lend.result(), framework::SavedResult);
     });
-    QVERIFY(focusIsOn(main->btnBook));
+    QVERIFY(tabTo(book.btnLout));
     press(Qt::Key_Space);
+    backTo(book);
+    QCOMPARE(book.ADOQueryMain.fieldByName(u"usr"_s).asString(), u"王五"_s);
+
+    // Take it back: Tab on to "归还"; the return date is today, Enter saves.
+    lib.ui.expectModalOf<TfrmLin>([&](TfrmLin& back) {
+        QVERIFY(focusIsOn(back.backdt));
+        QCOMPARE(back.backdt->date(), lib.data.clock.today());
+        press(Qt::Key_Return);
+        QCOMPARE(back.result(), framework::SavedResult);
+    });
+    QVERIFY(tabTo(book.btnLin));
+    press(Qt::Key_Space);
+    backTo(book);
+    QCOMPARE(book.ADOQueryMain.fieldByName(u"usr"_s).asString(), QString());
+
+    press(Qt::Key_Escape);
+    QVERIFY(!book.isVisible());
+    QCOMPARE(book.result(), platform::CancelResult);
     QVERIFY(lib.ui.verifyDone());
 
     QCOMPARE(lib.data.count(u"bill_lend"_s), lendingsBefore + 1);
@@ -307,11 +293,5 @@ void TestKeyboard::lendAndReturnWithKeysOnly() {
     QVERIFY(lib.data.invariantBreaches().isEmpty());
 }
 
-int main(int argc, char** argv) {
-    platform::prepareWebEngine(); // the settings form and the main window hold web pages
-    QApplication application(argc, argv);
-    TestKeyboard test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(TestKeyboard)
 #include "test_keyboard.moc"
