@@ -85,6 +85,11 @@ def run(quillet, quillet_db):
         press_button(lend, "保存")
         program.window_gone("三体 - 借出")
         wait_grid(catalogue, "the borrower in the catalogue row", lambda texts: "张三" in texts)
+        # Lent already: only the message, titled with the application's title.
+        press_button(catalogue, "借出")
+        box = program.message("【三体】已经借出！", title="图书Quillet")
+        check_all_named(box)
+        program.answer(box)
         close(program, catalogue, "图书")
 
         overdue = open_from_main(program, "超期未归还提醒")
