@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     platform::prepareWebEngine();
@@ -22,5 +24,12 @@ int main(int argc, char* argv[]) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         frmMain->setGeometry(screen->availableGeometry());
     frmMain->showMaximized();
+    // The day's backup once the window is up, so a large file does not hold up the start; a
+    // failure is only reported, the program works on.
+    QTimer::singleShot(0, frmMain.get(), [&dm, main = frmMain.get()] {
+        const QString problem = dm.MakeDailyBackup();
+        if (!problem.isEmpty())
+            main->StatusBar1->showMessage(problem);
+    });
     return application.exec();
 }
