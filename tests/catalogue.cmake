@@ -27,3 +27,7 @@ quillet_test(test_savestress SOURCES catalogue/test_savestress.cpp catalogue/Boo
 target_compile_definitions(test_savestress
                            PRIVATE LEND_HELPER="$<TARGET_FILE:catalogue_lend_helper>")
 add_dependencies(test_savestress catalogue_lend_helper)
+quillet_test(test_faults SOURCES catalogue/test_faults.cpp ${CATALOGUE_FIXTURE}
+             LIBS ${CATALOGUE_LIBS})
+quillet_test(test_hostileinput SOURCES catalogue/test_hostileinput.cpp catalogue/BookFixture.h
+             ${CATALOGUE_FIXTURE} LIBS quillet_app Qt6::WebEngineWidgets ${CATALOGUE_LIBS})

@@ -170,8 +170,8 @@ void TestDm::dailyBackupBesideTheDatabase() {
     const QString today = folder.path(u"backup/tolvane-2024-03-01.dll"_s);
     QCOMPARE(dm.MakeDailyBackup(), QString());
     platform::Connection copy;
-    copy.setConnectionString(Tdm::connectionString(folder.path(u"backup/"_s)).replace(
-        u"tolvane.dll"_s, u"tolvane-2024-03-01.dll"_s));
+    copy.setConnectionString(Tdm::connectionString(folder.path(u"backup/"_s))
+                                 .replace(u"tolvane.dll"_s, u"tolvane-2024-03-01.dll"_s));
     copy.open();
     QCOMPARE(copy.nativeValue(u"select count(*) from param"_s).toInt(), 1);
     copy.close();

@@ -90,7 +90,8 @@ int run(framework::DataModule& data, int seconds, quint32 seed, const QString& t
                 kind = u'E';
                 auto form = platform::createForm<TfrmBookEdit>(nullptr);
                 form->RecordKey = key;
-                saved = save<TfrmBookEdit>(*form, [&](TfrmBookEdit& f) { f.remark->setText(note); });
+                saved =
+                    save<TfrmBookEdit>(*form, [&](TfrmBookEdit& f) { f.remark->setText(note); });
             } else if (state.borrower.isEmpty()) {
                 kind = u'L';
                 auto form = platform::createForm<TfrmLout>(nullptr);

@@ -35,7 +35,7 @@ QProcess* runHelper(QObject* parent, const QString& file, int seconds, quint32 s
 
 // What a copy of the program wrote out, whole lines only (a killed one may end mid-line).
 struct Report {
-    QSet<QString> lent, returned; // the notes of completed saves
+    QSet<QString> lent, returned;         // the notes of completed saves
     QHash<QString, QSet<QString>> edited; // item -> the notes of its completed edits
     int lastNumber = 0;                   // of the last completed save
     QStringList refusals;                 // information boxes: the other copy came first

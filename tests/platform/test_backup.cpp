@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 #include <QScopeGuard>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 
@@ -111,7 +111,8 @@ void TestBackup::restoredBackupHoldsEveryRecord() {
     const QString path = fixture::createDatabase(folder, c);
     c.executeNative(u"begin"_s);
     for (int i = 0; i < 300; ++i) {
-        c.executeNative(u"insert into base_usr (usr, py) values ('读者%1', 'O''Brien %1')"_s.arg(i));
+        c.executeNative(
+            u"insert into base_usr (usr, py) values ('读者%1', 'O''Brien %1')"_s.arg(i));
         c.executeNative(u"insert into base_book (ono, onm, days, remark, usr, fromdt) values "
                         "('A%1', '书 %1 😀', %1, '%2', %3, %4)"_s.arg(i)
                             .arg(QString(i * 10, u'x'))
