@@ -88,8 +88,8 @@ void TestHostileInput::init() {
 
 void TestHostileInput::everyTextBox_data() {
     QTest::addColumn<QString>("text");
-    // The text the file can hold: UTF-8 has no lone surrogate, it becomes the replacement
-    // character, and a filter with the same text finds it the same way.
+    // The text the file can hold: UTF-8 has no lone surrogate, Qt writes it as "?", and a
+    // filter with the same text is written the same way and finds it.
     QTest::addColumn<QString>("stored");
     const auto row = [](const char* name, const QString& text, const QString& stored = {}) {
         QTest::newRow(name) << text << (stored.isNull() ? text : stored);
@@ -109,7 +109,7 @@ void TestHostileInput::everyTextBox_data() {
     row("emoji", QString::fromUtf16(u"📚 👩‍👩‍👧 🇨🇳 ✔︎"));
     row("right-to-left", QString::fromUtf16(u"مرحبا שלום \u202Eabc\u202C"));
     row("lone surrogates", u"a"_s + QChar(0xD800) + u"z"_s + QChar(0xDC00),
-        u"a"_s + QChar(0xFFFD) + u"z"_s + QChar(0xFFFD));
+        u"a?z?"_s);
 }
 
 void TestHostileInput::everyTextBox() {
