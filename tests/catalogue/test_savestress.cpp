@@ -113,7 +113,8 @@ void TestSaveStress::killedInTheMiddleOfSaves() {
         QThread::usleep(random.bounded(150000));
         ::kill(pid_t(copy->processId()), SIGKILL);
         QVERIFY(copy->waitForFinished(60000));
-        const Report report(copy->readAllStandardOutput(), tag);
+        const QByteArray output = copy->readAllStandardOutput();
+        const Report report(output, tag);
         delete copy;
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
         QVERIFY2(report.problems.isEmpty() && report.refusals.isEmpty(),
@@ -134,7 +135,8 @@ void TestSaveStress::killedInTheMiddleOfSaves() {
         const QSet<QString> unreported = (lent - report.lent) + (returned - report.returned);
         QVERIFY2(unreported.isEmpty() ||
                      unreported == QSet<QString>{tag + QString::number(report.lastNumber + 1)},
-                 qPrintable(context + u": "_s + QStringList(unreported.values()).join(u", "_s)));
+                 qPrintable(context + u": "_s + QStringList(unreported.values()).join(u", "_s) +
+                            u"\n"_s + QString::fromUtf8(output.right(400))));
         saves += int(report.lent.size() + report.returned.size());
         finishedUnreported += int(unreported.size());
     }
