@@ -25,14 +25,26 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// With QUILLET_HELPER_LOG set, every line also goes to that file, one write each, so what a
+// killed copy said before it died is all there.
 void say(const QString& line) {
-    std::fputs((line + u'\n').toUtf8().constData(), stdout);
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    std::fputs(bytes.constData(), stdout);
     std::fflush(stdout);
+    static const int log = [] {
+        const QByteArray path = qgetenv("QUILLET_HELPER_LOG");
+        return path.isEmpty() ? -1 : ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    }();
+    if (log >= 0 && ::write(log, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        std::abort();
 }
 
 // Answers every box by writing it out; forms are never shown modally here.

@@ -7,6 +7,7 @@
 
 #include "BookFixture.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -22,11 +23,14 @@ bool longRun() {
     return qEnvironmentVariableIntValue("QUILLET_LONG") > 0;
 }
 
+// log: a file the copy also writes each line to, as it says it.
 QProcess* runHelper(QObject* parent, const QString& file, int seconds, quint32 seed,
-                    const QString& tag, const QString& kinds) {
+                    const QString& tag, const QString& kinds, const QString& log = {}) {
     auto* process = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    if (!log.isEmpty())
+        env.insert(u"QUILLET_HELPER_LOG"_s, log);
     process->setProcessEnvironment(env);
     process->start(QStringLiteral(LEND_HELPER),
                    {u"run"_s, file, QString::number(seconds), QString::number(seed), tag, kinds});
@@ -108,14 +112,21 @@ void TestSaveStress::killedInTheMiddleOfSaves() {
     int saves = 0, finishedUnreported = 0;
     for (int kill = 1; kill <= kills; ++kill) {
         const QString tag = u"k%1-"_s.arg(kill);
-        QProcess* copy = runHelper(this, lib.data.path(), 0, random.generate(), tag, u"lr"_s);
+        // What a killed copy said is read from its log file, written line by line with no
+        // buffer in between.
+        const QString log = lib.data.folder.path(tag + u"log"_s);
+        QProcess* copy = runHelper(this, lib.data.path(), 0, random.generate(), tag, u"lr"_s, log);
         QVERIFY2(waitUntilReady(copy), qPrintable(QString::fromUtf8(copy->readAll())));
         QThread::usleep(random.bounded(150000));
         ::kill(pid_t(copy->processId()), SIGKILL);
         QVERIFY(copy->waitForFinished(60000));
-        const QByteArray output = copy->readAllStandardOutput();
-        const Report report(output, tag);
         delete copy;
+        QFile logFile(log);
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QByteArray output = logFile.readAll();
+        logFile.close();
+        logFile.remove();
+        const Report report(output, tag);
         const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
         QVERIFY2(report.problems.isEmpty() && report.refusals.isEmpty(),
                  qPrintable(context + u": "_s + (report.problems + report.refusals).join(u"; "_s)));
