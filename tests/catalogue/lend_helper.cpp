@@ -37,14 +37,15 @@ namespace {
 // killed copy said before it died is all there.
 void say(const QString& line) {
     const QByteArray bytes = (line + u'\n').toUtf8();
-    std::fputs(bytes.constData(), stdout);
-    std::fflush(stdout);
+    // The log first: whoever reads a line on standard output finds it in the log already.
     static const int log = [] {
         const QByteArray path = qgetenv("QUILLET_HELPER_LOG");
         return path.isEmpty() ? -1 : ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     }();
     if (log >= 0 && ::write(log, bytes.constData(), size_t(bytes.size())) != bytes.size())
         std::abort();
+    std::fputs(bytes.constData(), stdout);
+    std::fflush(stdout);
 }
 
 // Answers every box by writing it out; forms are never shown modally here.
