@@ -59,10 +59,17 @@ bool Tdm::OpenDatabase() {
 }
 
 QString Tdm::MakeDailyBackup() {
+    return MakeDailyBackup(ADOConnectionMain.connectionString(), AppDir);
+}
+
+QString Tdm::MakeDailyBackup(const QString& connectionString, const QString& appDir) {
     try {
-        platform::DailyBackups backups(QDir(AppDir).filePath(BackupFolderName),
-                                       ADOConnectionMain.dataSource(), BackupsKept);
-        backups.makeToday(ADOConnectionMain);
+        platform::Connection connection;
+        connection.setConnectionString(connectionString);
+        connection.open();
+        platform::DailyBackups backups(QDir(appDir).filePath(BackupFolderName),
+                                       connection.dataSource(), BackupsKept);
+        backups.makeToday(connection);
         return {};
     } catch (const platform::DbError& error) {
         qWarning("%s", qUtf8Printable(error.message()));

@@ -24,6 +24,9 @@ public:
     // unless it exists, and the newest BackupsKept are kept. Returns what the user should
     // read when it failed, empty when all went well; a failure never stops the program.
     QString MakeDailyBackup();
+    // The same through a connection of its own on the database of connectionString, so it
+    // may run on another thread while the program works on.
+    static QString MakeDailyBackup(const QString& connectionString, const QString& appDir);
 
     static inline const QString BackupFolderName = QStringLiteral("backup");
     static constexpr int BackupsKept = 7;
