@@ -108,8 +108,7 @@ void TestHostileInput::everyTextBox_data() {
     row("10,000 characters of emoji", QString::fromUtf16(u"📚").repeated(5000));
     row("emoji", QString::fromUtf16(u"📚 👩‍👩‍👧 🇨🇳 ✔︎"));
     row("right-to-left", QString::fromUtf16(u"مرحبا שלום \u202Eabc\u202C"));
-    row("lone surrogates", u"a"_s + QChar(0xD800) + u"z"_s + QChar(0xDC00),
-        u"a?z?"_s);
+    row("lone surrogates", u"a"_s + QChar(0xD800) + u"z"_s + QChar(0xDC00), u"a?z?"_s);
 }
 
 void TestHostileInput::everyTextBox() {
