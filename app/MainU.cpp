@@ -95,13 +95,11 @@ void TfrmMain::LoadParams() {
 }
 
 platform::HomeFigures TfrmMain::ReadHomeFigures() {
-    // The dialect has no count: the rows of one narrow column are read and counted.
-    platform::Query query(&dm().ADOConnectionMain);
+    // Counted by the engine: reading the rows only to count them made start-up grow with the
+    // file, half a second at half a million items.
+    platform::Connection& connection = dm().ADOConnectionMain;
     auto count = [&](const QString& statement) {
-        query.close();
-        query.setSql(statement);
-        query.open();
-        return query.recordCount();
+        return platform::countRows(connection, statement);
     };
     platform::HomeFigures figures;
     figures.itemsInUse = count(u"select oid from base_book where status = 1"_s);
