@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -130,33 +131,44 @@ QString runTool(const Options& options, const QString& script) {
 
 } // namespace
 
-double sqlcipherFloorMs(const Options& options, const QStringList& statements) {
-    const int passes = options.warmup + options.runs;
+namespace {
+
+// Milliseconds per pass, one figure per timed line after the warm-up lines. Every line holds
+// `repeat` passes; the tool times a line as a whole.
+std::vector<double> timedPasses(const Options& options, const QStringList& statements, int repeat) {
+    QString pass;
+    for (QString statement : statements)
+        pass += statement.replace(u'\n', u' ') + u"; "_s;
     // The first read derives the key; done before the timer is on.
     QString script = u".output /dev/null\n"_s + keyLine() +
                      u"select count(*) from sqlite_master;\n.timer on\n"_s;
-    const QString pass = statementLines(statements);
-    for (int i = 0; i < passes; ++i)
-        script += pass;
+    const int lines = options.warmup + options.runs;
+    for (int i = 0; i < lines; ++i)
+        script += pass.repeated(repeat) + u'\n';
     const QString output = runTool(options, script);
 
     // The timer's lines go to standard output even while the rows go to /dev/null.
     static const QRegularExpression timing(u"Run Time: real ([0-9.]+)"_s);
-    std::vector<double> seconds;
-    for (auto match = timing.globalMatch(output); match.hasNext();)
-        seconds.push_back(match.next().captured(1).toDouble());
-    if (seconds.size() != std::size_t(passes) * std::size_t(statements.size()))
-        fail(u"sqlcipher gave %1 timings for %2 statements: %3"_s.arg(seconds.size())
-                 .arg(passes * statements.size())
-                 .arg(output.left(400)));
     std::vector<double> perPass;
-    for (int i = options.warmup; i < passes; ++i) {
-        double sum = 0;
-        for (qsizetype s = 0; s < statements.size(); ++s)
-            sum += seconds[std::size_t(i * statements.size() + s)];
-        perPass.push_back(sum * 1000);
-    }
-    return median(perPass);
+    for (auto match = timing.globalMatch(output); match.hasNext();)
+        perPass.push_back(match.next().captured(1).toDouble() * 1000 / repeat);
+    if (perPass.size() != std::size_t(lines))
+        fail(u"sqlcipher gave %1 timings for %2 lines: %3"_s.arg(perPass.size())
+                 .arg(lines)
+                 .arg(output.left(400)));
+    perPass.erase(perPass.begin(), perPass.begin() + options.warmup);
+    return perPass;
+}
+
+} // namespace
+
+double sqlcipherFloorMs(const Options& options, const QStringList& statements) {
+    const double single = median(timedPasses(options, statements, 1));
+    if (single >= 20)
+        return single;
+    // Too short for the tool's millisecond timer: enough passes per line to take about 20 ms.
+    const int repeat = int(std::clamp(std::ceil(20 / std::max(single, 0.25)), 2.0, 400.0));
+    return median(timedPasses(options, statements, repeat));
 }
 
 double sqlcipherProcessMs(const Options& options, const QStringList& statements) {

@@ -57,8 +57,9 @@ QString keyLine();
 QString engineSql(const QString& dialectStatement);
 
 // Median milliseconds of one pass over `statements` in a single sqlcipher session on `file`
-// (key given first, rows written to /dev/null), after `warmup` passes. Each pass is the sum of
-// the tool's own timings of its statements, so its start-up and key derivation are not counted.
+// (key given first, rows written to /dev/null), after `warmup` passes, as the tool's own timer
+// gives it: its start-up and key derivation are not counted. Short passes are repeated on one
+// timed line so the tool's millisecond timer resolves them.
 double sqlcipherFloorMs(const Options& options, const QStringList& statements);
 
 // Median wall time of whole sqlcipher processes running `statements` on `file`, start to exit.
