@@ -116,11 +116,14 @@ void TfrmMain::FormShow() {
     const QString kind = dm().ItemKind;
     const QUrl url = platform::mainPageUrl(dm().QqNumber, company);
     WebBrowser1->setFallbackHtml([this, title, company, kind, url] {
-        return platform::homePageHtml(title, company, kind, figures_, url);
+        // Counted only when our page is needed, so they are current and start-up never waits
+        // for counts over the whole file. A database error is shown and leaves them at zero:
+        // it must not keep the page from showing.
+        platform::HomeFigures figures;
+        platform::guarded(this, [&figures] { figures = ReadHomeFigures(); });
+        return platform::homePageHtml(title, company, kind, figures, url);
     });
     WebBrowser1->navigateWhenShown(url);
-    // After the page is on its way: a database error here must not keep the page from loading.
-    figures_ = ReadHomeFigures();
 }
 
 void TfrmMain::FormClose() {
