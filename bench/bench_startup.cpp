@@ -79,16 +79,19 @@ int main(int argc, char* argv[]) {
             pages.push_back(times.pageMs);
         }
     }
-    // The floor: a new tool process that opens the file with the key and runs what the program
-    // reads before its window is usable, the settings row and the home page's four figures.
-    const double floor = bench::sqlcipherProcessMs(
-        options, {bench::engineSql(u"select * from param where oid = 1"_s),
-                  bench::engineSql(u"select oid from base_book where status = 1"_s),
-                  bench::engineSql(u"select oid from base_book where status = 1 and usr is not "
-                                   u"null and usr <> ''"_s),
-                  bench::engineSql(u"select oid from v_bill_lend_over"_s),
-                  bench::engineSql(u"select oid from base_usr"_s)});
-    bench::report(u"cold start, window usable"_s, 0, bench::median(windows), floor);
-    bench::report(u"cold start, web page ready"_s, 0, bench::median(pages), floor);
+    // The floors: a new tool process that opens the file with the key and reads what the program
+    // reads before its window is usable, the settings row; and for the page, with the four
+    // figures our own page shows when the maker's cannot be reached, as here.
+    const QString settings = bench::engineSql(u"select * from param where oid = 1"_s);
+    QStringList figures = {settings};
+    for (const QString& counted :
+         {u"select oid from base_book where status = 1"_s,
+          u"select oid from base_book where status = 1 and usr is not null and usr <> ''"_s,
+          u"select oid from v_bill_lend_over"_s, u"select oid from base_usr"_s})
+        figures.append(u"select count(*) from ("_s + bench::engineSql(counted) + u")"_s);
+    bench::report(u"cold start, window usable"_s, 0, bench::median(windows),
+                  bench::sqlcipherProcessMs(options, {settings}));
+    bench::report(u"cold start, web page ready"_s, 0, bench::median(pages),
+                  bench::sqlcipherProcessMs(options, figures));
     return 0;
 }

@@ -4,9 +4,9 @@
 #
 #   bench/run.sh [--runs N] [--warmup N] [--sizes "5000 50000"]
 #
-# Builds the release preset first. The demo files are made once and kept in build/bench-data
-# (the largest takes a few minutes); delete them to make new ones. Raw figures are also written
-# to build/bench-data/results.tsv.
+# Builds the release preset first. The demo files are kept in build/bench-data and made again
+# only when the database tool is newer than they are (the largest takes a few minutes). Raw
+# figures are also written to build/bench-data/results.tsv.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,7 +33,8 @@ cmake --build --preset release --target quillet quillet-db bench_catalogue bench
 mkdir -p "$data"
 demo() {
     local items=$1 file=$data/demo-$1.db
-    if [ ! -f "$file" ]; then
+    # A newer tool may lay the file out differently (an index more): make it again.
+    if [ ! "$file" -nt "$build/tools/quillet-db" ]; then
         echo "making $file ..." >&2
         rm -f "$file.tmp"
         "$build/tools/quillet-db" demo "$file.tmp" --items "$items" --people 2000 \
