@@ -1,6 +1,7 @@
 #include "ListBench.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTreeView>
 #include <cstdio>
 
@@ -13,12 +14,33 @@ void prepareGui() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+namespace {
+
+// Notes whether the view painted, so a refresh is timed through exactly one paint of it.
+class PaintSeen : public QObject {
+public:
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
+
+} // namespace
+
 double refreshMs(framework::TfrmBaseList& form) {
+    QWidget* viewport = form.grdMain->view()->viewport();
+    PaintSeen paint;
+    viewport->installEventFilter(&paint);
     const auto start = Clock::now();
     form.btnRefresh->Click();
-    QCoreApplication::processEvents(); // the view's posted layout
-    form.grdMain->view()->viewport()->repaint();
+    // What the event loop does next: the view's posted layout, then the paint of what changed.
+    QCoreApplication::processEvents();
+    if (!paint.seen)
+        viewport->repaint();
     const double ms = msBetween(start, Clock::now());
+    viewport->removeEventFilter(&paint);
     const int shown = form.grdMain->model()->rowCount();
     if (shown != form.ADOQueryMain.recordCount())
         fail(u"the grid shows %1 of %2 rows"_s.arg(shown).arg(form.ADOQueryMain.recordCount()));
