@@ -58,10 +58,8 @@ int runDemo(const ToolCommand& command, QTextStream& out) {
     const DemoData data = generateDemoData(command.demo, today);
     createDatabaseFile(command.file, [&](platform::Connection& connection) {
         // One transaction and a page cache that holds the whole file until the commit writes
-        // it once: large demo files are written in seconds. Up to 1 GiB, taken only as the file
-        // grows; 500,000 items make a 300 MB file, and a cache smaller than the file spills
-        // index pages to disk again and again.
-        connection.executeNative(u"PRAGMA cache_size = -1048576"_s);
+        // it once: large demo files are written in seconds.
+        connection.executeNative(u"PRAGMA cache_size = -262144"_s);
         platform::Transaction transaction(connection);
         schema::createSchema(connection, command.companyName, command.itemKind);
         writeDemoData(connection, data);
