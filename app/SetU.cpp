@@ -60,6 +60,7 @@ void TfrmSet::FormCreate() {
 void TfrmSet::FormShow() {
     TfrmBaseEdit::FormShow();
     lockQq();
+    company->setFocus();
     // The number as the main window last loaded it, not what is typed in the box.
     WebBrowser1->navigateWhenShown(platform::qqPageUrl(dm().QqNumber));
 }

@@ -1,9 +1,11 @@
 #include "dmU.h"
 
+#include "platform/Backup.h"
 #include "platform/DbError.h"
 #include "platform/Ui.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMetaObject>
 
 using namespace Qt::StringLiterals;
@@ -53,5 +55,24 @@ bool Tdm::OpenDatabase() {
     } catch (const std::exception&) {
         // Every failure to open ends the same way; the caller tells the user.
         return false;
+    }
+}
+
+QString Tdm::MakeDailyBackup() {
+    return MakeDailyBackup(ADOConnectionMain.connectionString(), AppDir);
+}
+
+QString Tdm::MakeDailyBackup(const QString& connectionString, const QString& appDir) {
+    try {
+        platform::Connection connection;
+        connection.setConnectionString(connectionString);
+        connection.open();
+        platform::DailyBackups backups(QDir(appDir).filePath(BackupFolderName),
+                                       connection.dataSource(), BackupsKept);
+        backups.makeToday(connection);
+        return {};
+    } catch (const platform::DbError& error) {
+        qWarning("%s", qUtf8Printable(error.message()));
+        return u"今日自动备份失败："_s + error.message();
     }
 }

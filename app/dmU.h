@@ -20,6 +20,17 @@ public:
     bool DataModuleCreate();
     bool OpenDatabase();
 
+    // The program's own backups, in BackupFolderName beside the database: today's is made
+    // unless it exists, and the newest BackupsKept are kept. Returns what the user should
+    // read when it failed, empty when all went well; a failure never stops the program.
+    QString MakeDailyBackup();
+    // The same through a connection of its own on the database of connectionString, so it
+    // may run on another thread while the program works on.
+    static QString MakeDailyBackup(const QString& connectionString, const QString& appDir);
+
+    static inline const QString BackupFolderName = QStringLiteral("backup");
+    static constexpr int BackupsKept = 7;
+
     // The old provider's connection string for a database in appDir.
     static QString connectionString(const QString& appDir);
     // The executable's folder with its trailing separator.

@@ -7,10 +7,13 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -59,5 +62,23 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsSet("QUILLET_STARTUP_PROBE"))
         probeStartup(*frmMain);
     frmMain->showMaximized();
-    return application.exec();
+    // The day's backup once the window is up, on a thread of its own, so a large file holds up
+    // neither the start nor the work; a failure is only reported in the status bar.
+    std::unique_ptr<QThread> backup;
+    QString problem;
+    QTimer::singleShot(0, frmMain.get(), [&, main = frmMain.get()] {
+        backup.reset(QThread::create(
+            [&problem, string = dm.ADOConnectionMain.connectionString(), appDir = dm.AppDir] {
+                problem = Tdm::MakeDailyBackup(string, appDir);
+            }));
+        QObject::connect(backup.get(), &QThread::finished, main, [&problem, main] {
+            if (!problem.isEmpty())
+                main->StatusBar1->showMessage(problem);
+        });
+        backup->start(QThread::LowPriority);
+    });
+    const int result = application.exec();
+    if (backup)
+        backup->wait(); // a backup under way is finished, never cut off
+    return result;
 }

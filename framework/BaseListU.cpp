@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "platform/Ui.h"
 
+#include <QTreeView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -90,6 +91,35 @@ void TfrmBaseList::FormCreate() {
 void TfrmBaseList::FormShow() {
     TfrmBaseTool::FormShow();
     btnRefresh->Click();
+    gridAfterFilters();
+    focusFirstFilter();
+}
+
+void TfrmBaseList::gridAfterFilters() {
+    // The concrete form orders its filters; the grid comes right after the last of them, so
+    // Tab leads from the filters to the rows rather than back to the menu.
+    QWidget* last = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (pnlFilter->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisibleTo(this) && w->isEnabled())
+            last = w;
+    }
+    if (last)
+        setTabOrder(last, grdMain->view());
+}
+
+void TfrmBaseList::focusFirstFilter() {
+    // Where the user starts typing: the first filter box on screen (hidden ones are filled by
+    // the caller), or the grid when the form has none.
+    for (const platform::Component& component : components()) {
+        auto* control = qobject_cast<QWidget*>(component.object());
+        if (control && component.tag() == FilterTag && control->isVisibleTo(this) &&
+            control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus();
+            return;
+        }
+    }
+    grdMain->setFocus();
 }
 
 std::vector<FilterDescriptor> TfrmBaseList::filters() const {

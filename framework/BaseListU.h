@@ -60,6 +60,8 @@ public:
 
 private:
     void buildMenu();
+    void gridAfterFilters();
+    void focusFirstFilter();
 };
 
 } // namespace framework

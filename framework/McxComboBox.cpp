@@ -18,7 +18,11 @@ void TMcxComboBox::setFixedList(bool fixed) {
     if (fixed == fixedList())
         return;
     const QString name = accessibleName();
+    QLineEdit* dropped = fixed ? lineEdit() : nullptr;
     setEditable(!fixed);
+    // The box would delete its dropped editor only later; a focus given to the box meanwhile
+    // (a form shown at once) would vanish with it.
+    delete dropped;
     editorReplaced();
     if (!name.isEmpty())
         setAccessibleNameOf(this, name);

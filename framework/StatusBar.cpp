@@ -1,11 +1,18 @@
 #include "StatusBar.h"
 
+#include <QFont>
 #include <QLabel>
 
 namespace framework {
 
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(false);
+    // The bar is 19 pixels high, like the desktop's own status bars, so its text keeps the
+    // desktop's smaller status-bar size instead of the form's 16 pixels, which would be cut
+    // at the bottom. Only the size is set: the family still comes from the form.
+    QFont small;
+    small.setPixelSize(12);
+    setFont(small);
 }
 
 QLabel* TStatusBar::addPanel(const QString& text, int width) {

@@ -68,20 +68,42 @@ void copyPages(sqlite3* source, int timeoutSeconds, const QString& path, const Q
     sqlite3_backup* backup = sqlite3_backup_init(raw, "main", source, "main");
     if (!backup)
         throw backupError(destination, sqlite::engineMessage(raw));
-    // All pages in one step: the source is read under one shared lock, so the copy is the
-    // state of one moment. A writer in the middle of its commit holds the file for a moment;
-    // wait for it up to the connection's timeout.
-    const QDeadlineTimer deadline(qint64(timeoutSeconds) * 1000);
+    // A few pages a step: the engine holds the source's shared lock only during a step, so
+    // the program's own saves go through while a large file is copied. When another connection
+    // writes meanwhile, the engine starts the copy again from the first page, so the copy is
+    // still the state of one moment. A writer in the middle of its commit holds the file for
+    // a moment; wait for it up to the connection's timeout.
+    constexpr int pagesPerStep = 256;
+    constexpr int maxRestarts = 1000;
+    QDeadlineTimer busySince(qint64(timeoutSeconds) * 1000);
     int rc = SQLITE_OK;
+    int restarts = 0;
+    int remainingBefore = -1;
     for (;;) {
-        rc = sqlite3_backup_step(backup, -1);
-        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || deadline.hasExpired())
+        rc = sqlite3_backup_step(backup, pagesPerStep);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (busySince.hasExpired())
+                break;
+            QThread::msleep(5);
+            continue;
+        }
+        if (rc != SQLITE_OK)
             break;
-        QThread::msleep(20);
+        busySince.setRemainingTime(qint64(timeoutSeconds) * 1000);
+        const int remaining = sqlite3_backup_remaining(backup);
+        if (remainingBefore >= 0 && remaining > remainingBefore && ++restarts > maxRestarts)
+            break;
+        remainingBefore = remaining;
+        // Leave the file to a waiting writer for a moment between steps.
+        QThread::msleep(1);
     }
     const int finished = sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) {
         const QString detail = QString::fromUtf8(sqlite3_errstr(rc));
+        if (rc == SQLITE_OK)
+            throw backupError(destination,
+                              u"the database kept changing while it was copied; try again "
+                              u"when fewer programs are saving"_s);
         throw backupError(
             destination,
             rc == SQLITE_BUSY || rc == SQLITE_LOCKED

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "SqliteSupport.h"
 
+#include <QElapsedTimer>
 #include <map>
 
 // Private to platform/: what a connection holds, shared with the query code.
@@ -11,6 +12,7 @@ namespace platform {
 struct Connection::Impl {
     QString connectionString;
     int timeoutSeconds = 3;
+    QElapsedTimer busySince; // since when the current wait for another program's lock lasts
     sqlite::DatabaseHandle db;
     // Prepared statements of posts and re-reads, kept for reuse; declared after db so they
     // are finalized before the database closes.

@@ -137,6 +137,24 @@ sqlite3_stmt* Connection::Impl::cachedStatement(const QString& sql) {
     return statement;
 }
 
+namespace {
+
+// Waits for another program's lock in steps of a millisecond, up to the timeout. The engine's
+// own timeout sleeps up to 100 ms between tries, so a program that saves again and again can
+// hold the lock at every one of another's tries until that one gives up; trying this often,
+// the waiting program gets the lock in the short gap between two of the other's saves.
+int waitForLock(void* context, int tries) {
+    auto* impl = static_cast<Connection::Impl*>(context);
+    if (tries == 0)
+        impl->busySince.start();
+    if (impl->busySince.elapsed() >= qint64(impl->timeoutSeconds) * 1000)
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
+} // namespace
+
 void Connection::Impl::openFile(const QString& path, const QString& password, int flags) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
@@ -147,7 +165,7 @@ void Connection::Impl::openFile(const QString& path, const QString& password, in
     const QByteArray key = password.toUtf8();
     if (!key.isEmpty())
         sqlite3_key(raw, key.constData(), int(key.size()));
-    sqlite3_busy_timeout(raw, timeoutSeconds * 1000);
+    sqlite3_busy_handler(raw, waitForLock, this);
     // The key is only tried on the first read: read now, so a wrong password, a file that is no
     // database or a directory fails here and not in the first statement.
     sqlite3_stmt* probe = nullptr;
@@ -191,9 +209,7 @@ QString Connection::databasePassword() const {
 }
 
 void Connection::setTimeoutSeconds(int seconds) {
-    d->timeoutSeconds = std::max(0, seconds);
-    if (d->db)
-        sqlite3_busy_timeout(d->db.get(), d->timeoutSeconds * 1000);
+    d->timeoutSeconds = std::max(0, seconds); // read by waitForLock at every wait
 }
 
 int Connection::timeoutSeconds() const {

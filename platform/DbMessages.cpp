@@ -33,6 +33,18 @@ QString diskFull(const QString& detail) {
     return u"磁盘空间已满，无法保存修改。(%1)"_s.arg(detail);
 }
 
+QString damaged(const QString& detail) {
+    return u"数据库文件已损坏，或已被换成不是本程序的文件，无法读写。(%1)"_s.arg(detail);
+}
+
+QString fileReplaced(const QString& detail) {
+    return u"数据库文件在程序运行时被移走或替换，无法保存修改，请重新启动程序。(%1)"_s.arg(detail);
+}
+
+QString ioError(const QString& detail) {
+    return u"读写数据库文件时出错，修改没有保存。(%1)"_s.arg(detail);
+}
+
 QString statementFailed(const QString& detail) {
     return u"数据库无法执行该语句。(%1)"_s.arg(detail);
 }

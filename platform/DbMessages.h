@@ -14,6 +14,9 @@ QString notConnected();
 QString busy(int timeoutSeconds, const QString& detail);
 QString readOnly(const QString& detail);
 QString diskFull(const QString& detail);
+QString damaged(const QString& detail);
+QString fileReplaced(const QString& detail);
+QString ioError(const QString& detail);
 QString statementFailed(const QString& detail);
 
 QString refusedConstruct(const QString& construct, const QString& detail);

@@ -19,9 +19,18 @@ void raise(sqlite3* db, int rc, int timeoutSeconds) {
     case SQLITE_LOCKED:
         throw DbError(messages::busy(timeoutSeconds, detail));
     case SQLITE_READONLY:
+        // The engine tells a file moved or replaced under it apart from a read-only one.
+        if (rc == SQLITE_READONLY_DBMOVED ||
+            (db && sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED))
+            throw DbError(messages::fileReplaced(detail));
         throw DbError(messages::readOnly(detail));
     case SQLITE_FULL:
         throw DbError(messages::diskFull(detail));
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw DbError(messages::damaged(detail));
+    case SQLITE_IOERR:
+        throw DbError(messages::ioError(detail));
     default:
         throw DbError(messages::statementFailed(detail));
     }

@@ -10,3 +10,4 @@ endfunction()
 
 quillet_e2e_test(e2e_startup_failure test_startup_failure.py)
 quillet_e2e_test(e2e_settings_run test_settings_run.py)
+quillet_e2e_test(e2e_lending_round test_lending_round.py)

@@ -8,3 +8,5 @@ quillet_test(test_query SOURCES platform/test_query.cpp platform/PlatformFixture
              LIBS quillet_platform)
 quillet_test(test_sqlquote SOURCES platform/test_sqlquote.cpp platform/PlatformFixture.h
              LIBS quillet_platform)
+quillet_test(test_backup SOURCES platform/test_backup.cpp platform/PlatformFixture.h
+             LIBS quillet_platform)

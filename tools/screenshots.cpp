@@ -1,11 +1,23 @@
 // Pictures of the program's forms on a database, for the user guide and for a look by eye:
 //   quillet-screenshots DATABASE OUTDIR
-// Each form is shown as the program shows it (the modal ones without their modal loop) and
-// saved as OUTDIR/<form>.png.
+// Each form is opened as the program opens it (caption, key and preset values as its caller
+// gives them), shown without its modal loop, and saved as OUTDIR/<form>.png. The rows shown
+// are picked from the database: a free item to lend, a lent one to take back, the item and the
+// person with the most lendings.
 #include "app/MainU.h"
 #include "app/SetU.h"
 #include "framework/BaseU.h"
 #include "framework/DataModule.h"
+#include "lending/BookEditU.h"
+#include "lending/BookU.h"
+#include "lending/LinU.h"
+#include "lending/LioU.h"
+#include "lending/LoutU.h"
+#include "lending/UsrBookOverU.h"
+#include "lending/UsrBookU.h"
+#include "lending/UsrEditU.h"
+#include "lending/UsrU.h"
+#include "platform/Clock.h"
 #include "platform/WebEngineSetup.h"
 #include "platform/WebPage.h"
 #include "schema/DataFile.h"
@@ -34,6 +46,22 @@ bool save(QWidget& widget, const QString& folder, const QString& name) {
     return saved;
 }
 
+// Shows the form at the size given (lists open maximised; a picture wants a window), waits
+// until it has loaded and painted, saves it and closes it.
+bool snap(platform::Form& form, QSize size, const QString& folder, const QString& name) {
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(size);
+    form.show();
+    settle(900);
+    const bool saved = save(form, folder, name);
+    form.close();
+    return saved;
+}
+
+QString pick(const framework::DataModule& dm, const QString& sql) {
+    return dm.ADOConnectionMain.nativeValue(sql).toString();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -57,6 +85,23 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    const QString freeItem = pick(dm, u"select oid from base_book where status = 1 and "
+                                      u"(usr is null or usr = '') order by ono limit 1"_s);
+    const QString lentItem =
+        pick(dm, u"select bookid from bill_lend where backdt is null order by fromdt limit 1"_s);
+    const QString openLending =
+        pick(dm, u"select oid from bill_lend where backdt is null and bookid = "_s + lentItem);
+    const QString busyItem =
+        pick(dm, u"select bookid from bill_lend group by bookid order by count(*) desc limit 1"_s);
+    const QString busyPerson =
+        pick(dm, u"select usr from bill_lend group by usr order by count(*) desc limit 1"_s);
+    const auto itemName = [&dm](const QString& oid) {
+        return pick(dm, u"select onm from base_book where oid = "_s + oid);
+    };
+    const auto itemDays = [&dm](const QString& oid) {
+        return pick(dm, u"select days from base_book where oid = "_s + oid).toLongLong();
+    };
+
     bool ok = true;
     auto main = platform::createForm<TfrmMain>(nullptr);
     main->btnLink->setEnabled(false); // no shortcut from here
@@ -66,15 +111,72 @@ int main(int argc, char* argv[]) {
     ready.wait(30000);
     settle(1500);
     ok &= save(*main, folder, u"main"_s);
+    const QSize list(1180, 620);
 
-    auto settings = platform::createForm<TfrmSet>(main.get());
-    settings->setWindowTitle(main->btnSet->text());
-    settings->RecordKey = u"1"_s;
-    settings->resize(900, 520);
-    settings->show();
-    settle(2500);
-    ok &= save(*settings, folder, u"settings"_s);
-    settings->close();
+    {
+        auto form = platform::createForm<TfrmSet>(main.get());
+        form->setWindowTitle(main->btnSet->text());
+        form->RecordKey = u"1"_s;
+        form->show();
+        form->resize(900, 520);
+        settle(2500);
+        ok &= save(*form, folder, u"settings"_s);
+        form->close();
+    }
+
+    auto book = platform::createForm<TfrmBook>(main.get());
+    book->setWindowTitle(dm.ItemKind);
+    ok &= snap(*book, list, folder, u"catalogue"_s);
+    {
+        auto form = platform::createForm<TfrmBookEdit>(book.get());
+        form->setWindowTitle(book->windowTitle() + u" - "_s + book->btnEdit->text());
+        form->RecordKey = busyItem;
+        ok &= snap(*form, form->size(), folder, u"item-editor"_s);
+    }
+    {
+        auto form = platform::createForm<TfrmLout>(book.get());
+        form->setWindowTitle(itemName(freeItem) + u" - "_s + book->btnLout->text());
+        form->bookid->setValue(freeItem.toLongLong());
+        form->LoanDays = itemDays(freeItem);
+        form->fromdt->setDate(platform::clock().today());
+        form->RecordKey = u"0"_s;
+        ok &= snap(*form, form->size(), folder, u"lend-out"_s);
+    }
+    {
+        auto form = platform::createForm<TfrmLin>(book.get());
+        form->setWindowTitle(itemName(lentItem) + u" - "_s + book->btnLin->text());
+        form->bookid->setValue(lentItem.toLongLong());
+        form->RecordKey = openLending;
+        ok &= snap(*form, form->size(), folder, u"return"_s);
+    }
+    {
+        auto form = platform::createForm<TfrmLio>(book.get());
+        form->setWindowTitle(itemName(busyItem) + u" - "_s + book->btnLio->text());
+        form->edtbookid->setValue(busyItem.toLongLong());
+        ok &= snap(*form, list, folder, u"item-history"_s);
+    }
+
+    auto people = platform::createForm<TfrmUsr>(main.get());
+    people->setWindowTitle(main->btnUsr->text());
+    ok &= snap(*people, list, folder, u"people"_s);
+    {
+        auto form = platform::createForm<TfrmUsrEdit>(people.get());
+        form->setWindowTitle(people->windowTitle() + u" - "_s + people->btnEdit->text());
+        form->RecordKey =
+            pick(dm, u"select oid from base_usr where usr = '"_s + busyPerson + u"'"_s);
+        ok &= snap(*form, form->size(), folder, u"person-editor"_s);
+    }
+    {
+        auto form = platform::createForm<TfrmUsrBook>(people.get());
+        form->setWindowTitle(busyPerson + u" - "_s + people->btnLio->text());
+        form->edtUsr->setText(busyPerson);
+        ok &= snap(*form, list, folder, u"person-records"_s);
+    }
+    {
+        auto form = platform::createForm<TfrmUsrBookOver>(main.get());
+        form->setWindowTitle(main->btnOver->text());
+        ok &= snap(*form, list, folder, u"overdue"_s);
+    }
 
     main->close();
     return ok ? 0 : 1;

@@ -1,5 +1,6 @@
 // Start-up: where the database is looked for, the showsql switch, and every way opening fails.
 #include "app/dmU.h"
+#include "platform/Clock.h"
 #include "platform/Database.h"
 #include "schema/Schema.h"
 #include "support/ScriptedUi.h"
@@ -7,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -39,6 +42,7 @@ private slots:
     void opensTheDatabaseBesideTheExecutable();
     void failingOpenTellsTheUserAndAsksToQuit_data();
     void failingOpenTellsTheUserAndAsksToQuit();
+    void dailyBackupBesideTheDatabase();
 };
 
 void TestDm::appDirKeepsTheSeparator_data() {
@@ -151,6 +155,44 @@ void TestDm::failingOpenTellsTheUserAndAsksToQuit() {
     QCOMPARE(dm.ItemKind, u"图书"_s);
     if (damage == u"missing"_s)
         QVERIFY(!QFile::exists(file)); // opening never creates the file
+}
+
+void TestDm::dailyBackupBesideTheDatabase() {
+    testsupport::TempFolder folder;
+    makeDatabase(folder.root());
+    platform::FixedClock clock(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    platform::setClock(&clock);
+    const auto restoreClock = qScopeGuard([] { platform::setClock(nullptr); });
+    testsupport::ScriptedUi ui;
+    Tdm dm(folder.path(u"quillet"_s), {});
+    QVERIFY(dm.DataModuleCreate());
+
+    const QString today = folder.path(u"backup/tolvane-2024-03-01.dll"_s);
+    QCOMPARE(dm.MakeDailyBackup(), QString());
+    platform::Connection copy;
+    copy.setConnectionString(Tdm::connectionString(folder.path(u"backup/"_s))
+                                 .replace(u"tolvane.dll"_s, u"tolvane-2024-03-01.dll"_s));
+    copy.open();
+    QCOMPARE(copy.nativeValue(u"select count(*) from param"_s).toInt(), 1);
+    copy.close();
+
+    // Started again the same day: the morning's backup is kept as it was.
+    const QDateTime written = QFileInfo(today).lastModified();
+    QCOMPARE(dm.MakeDailyBackup(), QString());
+    QCOMPARE(QFileInfo(today).lastModified(), written);
+
+    // The next day the folder cannot be written: the user reads why, the program works on.
+    clock.set(QDateTime(QDate(2024, 3, 2), QTime(9, 0)));
+    QVERIFY(QDir(folder.path(u"backup"_s)).removeRecursively());
+    QFile blocker(folder.path(u"backup"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString problem = dm.MakeDailyBackup();
+    QVERIFY2(problem.startsWith(u"今日自动备份失败："_s), qPrintable(problem));
+    QVERIFY(problem.contains(u"tolvane-2024-03-02.dll"_s));
+    QVERIFY(dm.ADOConnectionMain.isOpen());
+    dm.ADOConnectionMain.executeNative(u"update param set oid = oid"_s);
+    QVERIFY(ui.verifyDone());
 }
 
 QTEST_MAIN(TestDm)

@@ -48,6 +48,7 @@ private slots:
     void loadParamsNamesTheApplication();
     void savedSettingsApplyAtOnce();
     void closingSettingsWithoutSavingChangesNothing();
+    void settingsByKeyboard();
     void bothRequiredBoxesEmptyReportsTheCompanyFirst();
     void qqLocksOnceStored_data();
     void qqLocksOnceStored();
@@ -109,6 +110,31 @@ void TestMainWindow::savedSettingsApplyAtOnce() {
     QCOMPARE(main->btnBook->text(), u"工具"_s);
     QCOMPARE(app.dm.QqNumber, u"12345"_s);
     QCOMPARE(storedParam(app, u"company"_s), u"新华 & 书#店"_s);
+    main->btnLink->setEnabled(false);
+}
+
+void TestMainWindow::settingsByKeyboard() {
+    testsupport::AppFixture app;
+    testsupport::ScriptedUi ui;
+    auto main = platform::createForm<TfrmMain>(nullptr);
+    ui.expectModalOf<TfrmSet>([](TfrmSet& form) {
+        // Opens on the company name; Tab walks company, kind, QQ; Enter in the last saves.
+        const QList<QWidget*> order{form.company, form.book, form.QQ};
+        for (QWidget* box : order) {
+            QCOMPARE(QApplication::focusWidget(), box);
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClicks(box, u"9"_s);
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        form.QQ->setFocus();
+        QTest::keyClick(form.QQ, Qt::Key_Return);
+        QCOMPARE(form.result(), framework::SavedResult);
+    });
+    main->btnSet->Click();
+    QVERIFY(ui.verifyDone());
+    QCOMPARE(storedParam(app, u"company"_s), u"测试公司9"_s);
+    QCOMPARE(storedParam(app, u"qq"_s), u"9"_s);
+    QCOMPARE(main->btnBook->text(), u"图书9"_s);
     main->btnLink->setEnabled(false);
 }
 

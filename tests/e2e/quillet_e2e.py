@@ -117,10 +117,33 @@ def walk(acc, into_content=False):
             yield from walk(child, into_content)
 
 
+def labels(acc):
+    """The names of the labels that label acc (AT-SPI's labelled-by relation)."""
+    result = []
+    try:
+        relations = acc.getRelationSet()
+    except Exception:
+        return result
+    for relation in relations:
+        if relation.getRelationType() != pyatspi.RELATION_LABELLED_BY:
+            continue
+        for i in range(relation.getNTargets()):
+            result.append(name(relation.getTarget(i)))
+    return result
+
+
+def known_as(acc, name_):
+    """Whether a screen reader announces acc as name_: by its name or, for a drop-down list
+    (whose name on Linux is the item it shows), by the label that labels it."""
+    if name(acc) == name_:
+        return True
+    return role(acc) in COMBO and name_ in labels(acc)
+
+
 def find_all(root, name_=None, roles=None, only_showing=True):
     found = []
     for acc in walk(root):
-        if name_ is not None and name(acc) != name_:
+        if name_ is not None and not known_as(acc, name_):
             continue
         if roles is not None and role(acc) not in roles:
             continue
@@ -199,6 +222,33 @@ def key(keysym_name):
     if keysym == 0:
         raise Failure(f"no key {keysym_name!r}")
     pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
+def type_text(acc, value):
+    """Empties the box, then types value into it key by key, as a person does: the control
+    sees every keystroke, as it does when the user types."""
+    from Xlib import XK
+    focus(acc)
+    acc.queryEditableText().setTextContents("")
+    wait_for(f"{name(acc)!r} to be empty", lambda: text_of(acc) == "", 10)
+    log(f"  type {value!r} into {name(acc)}")
+    for char in value:
+        keysym = XK.string_to_keysym(char) or XK.string_to_keysym(
+            {"-": "minus", " ": "space", ".": "period", "/": "slash", ":": "colon"}.get(char, ""))
+        if keysym == 0:
+            raise Failure(f"cannot type {char!r}")
+        pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    wait_for(f"{name(acc)!r} to read {value!r}", lambda: text_of(acc) == value, 10)
+
+
+# ---- grids ---------------------------------------------------------------------------------
+
+def grid_texts(window):
+    """The texts of every cell and header of the window's grids."""
+    texts = []
+    for grid in find_all(window, roles=["table", "tree table", "tree"]):
+        texts.extend(name(acc) for acc in walk(grid, into_content=True))
+    return texts
 
 
 # ---- windows -------------------------------------------------------------------------------
@@ -306,28 +356,59 @@ class Program:
         self.window_gone(box_title)
 
     def close_window(self, title):
-        """Asks the window to close, as the close button of its title bar does."""
+        """Asks the window to close, as the close button of its title bar does.
+
+        A window that a modal form has just released may not take the request yet (the
+        toolkit refuses to close a window while a modal one blocks it), so the request is
+        repeated until the window is gone or the program has ended."""
         log(f"  close window {title!r}")
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            if self.process.poll() is not None or not self._send_delete(title):
+                return
+            retry = time.monotonic() + 3
+            while time.monotonic() < retry:
+                if self.process.poll() is not None or not self._x_windows(title):
+                    return
+                time.sleep(POLL)
+            if time.monotonic() > deadline:
+                raise Failure(f"the window {title!r} did not close")
+            log(f"  close window {title!r} again")
+
+    @staticmethod
+    def _x_windows(title):
         x = display.Display()
         try:
-            root = x.screen().root
             net_name = x.intern_atom("_NET_WM_NAME")
             utf8 = x.intern_atom("UTF8_STRING")
-            protocols = x.intern_atom("WM_PROTOCOLS")
-            delete = x.intern_atom("WM_DELETE_WINDOW")
-            targets = []
-            for w in root.query_tree().children:
+            found = []
+            for w in x.screen().root.query_tree().children:
                 prop = w.get_full_property(net_name, utf8)
                 if prop is not None and prop.value.decode("utf-8", "replace") == title:
-                    targets.append(w)
-            if len(targets) != 1:
-                raise Failure(f"{len(targets)} X windows titled {title!r}")
-            event = protocol.event.ClientMessage(window=targets[0], client_type=protocols,
+                    found.append(w.id)
+            return found
+        finally:
+            x.close()
+
+    def _send_delete(self, title):
+        """Sends WM_DELETE_WINDOW to the one X window with the title; False when there is none."""
+        targets = self._x_windows(title)
+        if not targets:
+            return False
+        if len(targets) != 1:
+            raise Failure(f"{len(targets)} X windows titled {title!r}")
+        x = display.Display()
+        try:
+            protocols = x.intern_atom("WM_PROTOCOLS")
+            delete = x.intern_atom("WM_DELETE_WINDOW")
+            window = x.create_resource_object("window", targets[0])
+            event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-            targets[0].send_event(event)
+            window.send_event(event)
             x.flush()
         finally:
             x.close()
+        return True
 
     def wait_exit(self, timeout=TIMEOUT):
         try:
@@ -342,8 +423,11 @@ class Program:
 
     def sql(self, statement):
         """Rows of a select run by quillet-db on the program's database: a list of dicts."""
-        out = subprocess.run([self.quillet_db, "sql", self.database, statement], check=True,
-                             capture_output=True, text=True).stdout
+        done = subprocess.run([self.quillet_db, "sql", self.database, statement],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            raise Failure(f"quillet-db sql {statement!r}: {done.stderr.strip()}")
+        out = done.stdout
         lines = [line for line in out.split("\n") if line != ""]
         if not lines:
             return []
@@ -376,7 +460,7 @@ def unnamed_controls(window):
     for acc in walk(window):
         if not (showing(acc) and has_state(acc, pyatspi.STATE_FOCUSABLE)):
             continue
-        if not name(acc).strip():
+        if not name(acc).strip() and not any(l.strip() for l in labels(acc)):
             missing.append(f"{role(acc)} (parent {role(acc.parent)} {name(acc.parent)!r})")
     return missing
 

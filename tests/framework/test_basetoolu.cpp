@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QFontInfo>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -85,6 +86,10 @@ void TestBaseToolU::menuAndStatusBarLayout() {
     QCOMPARE(form.pnlMenu->geometry(), QRect(0, 0, form.width(), 41));
     QCOMPARE(form.StatusBar1->height(), 19);
     QCOMPARE(form.StatusBar1->geometry().bottom(), form.height() - 1);
+    // A panel's text fits the bar's height and keeps the form's family.
+    QLabel* panel = form.StatusBar1->addPanel(u"* 双击列表可快速修改..."_s);
+    QVERIFY(panel->sizeHint().height() <= form.StatusBar1->height());
+    QCOMPARE(panel->font().family(), form.font().family());
     // Buttons 75 x 39 side by side from the left, in the order they were added.
     int left = form.btnClose->x();
     for (TMcxButton* button : {form.btnClose, form.btnOne, form.btnTwo}) {

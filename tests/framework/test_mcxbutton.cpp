@@ -20,6 +20,7 @@ private slots:
     void clickFromCodeLetsTheErrorThrough();
     void checkBoxClickRunsAfterTheChange();
     void readOnlyCheckBoxKeepsItsState();
+    void checkBoxToggledByAScreenReaderIsClicked();
 };
 
 void TestMcxButton::userClickShowsTheHandlersError() {
@@ -63,6 +64,22 @@ void TestMcxButton::readOnlyCheckBoxKeepsItsState() {
     QTest::mouseClick(&box, Qt::LeftButton);
     QTest::keyClick(&box, Qt::Key_Space);
     QVERIFY(!box.isChecked());
+}
+
+void TestMcxButton::checkBoxToggledByAScreenReaderIsClicked() {
+    TMcxCheckBox box(u"未归还"_s, nullptr);
+    QList<bool> seen;
+    box.setOnClick([&] { seen.append(box.isChecked()); });
+    box.show();
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(reader && reader->actionInterface());
+    QCOMPARE(reader->role(), QAccessible::CheckBox);
+    QCOMPARE(reader->text(QAccessible::Name), u"未归还"_s);
+    QVERIFY(reader->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::toggleAction()));
+    reader->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(seen, QList<bool>{true});
+    QVERIFY(reader->state().checkable && reader->state().checked);
 }
 
 QTEST_MAIN(TestMcxButton)

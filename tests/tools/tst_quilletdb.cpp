@@ -1,12 +1,17 @@
 // quillet-db run as the user runs it: a child process with arguments, output and exit code.
 #include "schema/SchemaFixture.h"
 
+#include "platform/DbError.h"
 #include "schema/SchemaCheck.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
+#include <atomic>
 #include <map>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +59,8 @@ class TestQuilletDb : public QObject {
 private slots:
     void initCreatesAndRefusesToOverwrite();
     void checkPassesOnlyWhenEverythingIsThere();
+    void checkFindsDamagedPages();
+    void backupWhileTheProgramWrites();
     void checkRefusesWhatDoesNotOpen_data();
     void checkRefusesWhatDoesNotOpen();
     void sqlPrintsRowsAndChangedRows();
@@ -111,6 +118,86 @@ void TestQuilletDb::checkPassesOnlyWhenEverythingIsThere() {
     QVERIFY2(damaged.exitCode == 1, qPrintable(described(damaged)));
     QVERIFY2(damaged.out.contains(u"View v_bill_lend is missing."_s), qPrintable(damaged.out));
     QVERIFY2(damaged.out.contains(u"settings row"_s), qPrintable(damaged.out));
+}
+
+void TestQuilletDb::checkFindsDamagedPages() {
+    testsupport::TempFolder folder;
+    const QString path = folder.path(u"demo.dll"_s);
+    QCOMPARE(runDb({u"demo"_s, path}).exitCode, 0);
+    // A sector of the file's middle overwritten, as a failing disk leaves it; the first page,
+    // which the password is checked on, is whole.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(file.size() / 2));
+    file.write(QByteArray(512, '\x5a'));
+    file.close();
+    const Run run = runDb({u"check"_s, path});
+    QVERIFY2(run.exitCode == 1, qPrintable(described(run)));
+    QVERIFY2(!run.err.isEmpty() || run.out.contains(u"integrity check found damage"_s),
+             qPrintable(described(run)));
+}
+
+void TestQuilletDb::backupWhileTheProgramWrites() {
+    testsupport::TempFolder folder;
+    const QString path = folder.path(u"tolvane.dll"_s);
+    QCOMPARE(runDb({u"demo"_s, path}).exitCode, 0);
+
+    // The program saves meanwhile: ten people a transaction, until the copies are made.
+    std::atomic<bool> stop{false};
+    std::atomic<int> saves{0};
+    QString writerError;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        try {
+            platform::Connection program;
+            openDatabase(program, path);
+            program.setTimeoutSeconds(30);
+            while (!stop) {
+                platform::Transaction transaction(program);
+                for (int i = 0; i < 10; ++i)
+                    program.executeNative(u"insert into base_usr (usr) values ('新读者')"_s);
+                transaction.commit();
+                ++saves;
+            }
+        } catch (const platform::DbError& error) {
+            writerError = error.message();
+        }
+    }));
+    writer->start();
+    QVERIFY(QTest::qWaitFor([&] { return saves > 0; }, 30000));
+    QStringList copies;
+    for (int n = 0; n < 3; ++n) {
+        const QString copy = folder.path(u"copy%1.dll"_s.arg(n));
+        const Run run = runDb({u"backup"_s, path, copy});
+        QVERIFY2(run.exitCode == 0, qPrintable(described(run)));
+        copies.append(copy);
+    }
+    stop = true;
+    writer->wait();
+    QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
+
+    // Each copy is whole, passes the check and holds whole transactions only.
+    for (const QString& copy : copies) {
+        const Run check = runDb({u"check"_s, copy});
+        QVERIFY2(check.exitCode == 0, qPrintable(described(check)));
+        platform::Connection db;
+        openDatabase(db, copy);
+        QCOMPARE(db.nativeValue(u"select count(*) from base_usr where usr = '新读者'"_s).toInt() %
+                     10,
+                 0);
+    }
+    // Restored, the last copy holds every record the file held when it was made: the demo's
+    // rows are all there, row for row.
+    platform::Connection restored;
+    openDatabase(restored, copies.last());
+    platform::Connection source;
+    openDatabase(source, path);
+    for (const auto& [table, column] :
+         {std::pair{u"base_book"_s, u"onm"_s}, std::pair{u"bill_lend"_s, u"usr"_s},
+          std::pair{u"param"_s, u"company"_s}}) {
+        const QString all = u"select group_concat(quote(oid) || ',' || quote(%2), ';') from "
+                            u"(select * from %1 order by oid)"_s.arg(table, column);
+        QCOMPARE(restored.nativeValue(all).toString(), source.nativeValue(all).toString());
+    }
 }
 
 void TestQuilletDb::checkRefusesWhatDoesNotOpen_data() {

@@ -1,0 +1,207 @@
+// Lending saves under stress, with copies of the program (lend_helper) on the fixture's file:
+// killed at random moments in the middle of its lends and returns, the file stays whole, keeps
+// the lending invariant and holds every save the program finished; two copies lending,
+// returning and editing at once never show the user a lock error and lose no save.
+//
+// QUILLET_LONG=1 runs the long variants (1,000 kills, a two-minute soak).
+
+#include "BookFixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+using catalogue::Library;
+
+namespace {
+
+bool longRun() {
+    return qEnvironmentVariableIntValue("QUILLET_LONG") > 0;
+}
+
+// log: a file the copy also writes each line to, as it says it.
+QProcess* runHelper(QObject* parent, const QString& file, int seconds, quint32 seed,
+                    const QString& tag, const QString& kinds, const QString& log = {}) {
+    auto* process = new QProcess(parent);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    if (!log.isEmpty())
+        env.insert(u"QUILLET_HELPER_LOG"_s, log);
+    process->setProcessEnvironment(env);
+    process->start(QStringLiteral(LEND_HELPER),
+                   {u"run"_s, file, QString::number(seconds), QString::number(seed), tag, kinds});
+    return process;
+}
+
+// What a copy of the program wrote out, whole lines only (a killed one may end mid-line).
+struct Report {
+    QSet<QString> lent, returned;         // the notes of completed saves
+    QHash<QString, QSet<QString>> edited; // item -> the notes of its completed edits
+    int lastNumber = 0;                   // of the last completed save
+    QStringList refusals;                 // information boxes: the other copy came first
+    QStringList problems;                 // error and raw boxes, usage
+    bool finished = false;
+
+    explicit Report(const QByteArray& output, const QString& tag) {
+        const QString text = QString::fromUtf8(output);
+        QStringList lines = text.split(u'\n');
+        lines.removeLast(); // empty after a final newline, or the cut line
+        for (const QString& line : lines) {
+            const QStringList words = line.split(u' ');
+            if (words.first() == u"saved"_s && words.size() == 4) {
+                const QString& note = words[2];
+                lastNumber = std::max(lastNumber, note.mid(tag.size()).toInt());
+                if (words[1] == u"L"_s)
+                    lent.insert(note);
+                else if (words[1] == u"R"_s)
+                    returned.insert(note);
+                else
+                    edited[words[3]].insert(note);
+            } else if (words.first() == u"information"_s) {
+                refusals.append(line);
+            } else if (words.first() == u"finished"_s) {
+                finished = true;
+            } else if (words.first() != u"ready"_s) {
+                problems.append(line);
+            }
+        }
+    }
+};
+
+// The notes of one copy's saves as the file holds them: lends, and returns (closed lendings).
+QSet<QString> notesInFile(catalogue::Data& data, const QString& column, const QString& tag,
+                          const QString& condition = QString()) {
+    platform::Query q(&data.ADOConnectionMain);
+    q.setSql(u"select %1 from bill_lend where %1 like '%2%%'%3"_s.arg(column, tag, condition));
+    q.open();
+    QSet<QString> notes;
+    for (int row = 0; row < q.recordCount(); ++row)
+        notes.insert(q.text(row, 0));
+    return notes;
+}
+
+// Waits for the copy's first line, "ready".
+bool waitUntilReady(QProcess* process) {
+    while (process->waitForReadyRead(60000)) {
+        if (process->canReadLine()) {
+            const QByteArray line = process->peek(64);
+            return line.startsWith("ready\n");
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestSaveStress : public QObject {
+    Q_OBJECT
+private slots:
+    void killedInTheMiddleOfSaves();
+    void twoProgramsWorkingAtOnce();
+};
+
+void TestSaveStress::killedInTheMiddleOfSaves() {
+    const int kills = longRun() ? 1000 : 200;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    Library lib;
+    int saves = 0, finishedUnreported = 0;
+    for (int kill = 1; kill <= kills; ++kill) {
+        const QString tag = u"k%1-"_s.arg(kill);
+        // What a killed copy said is read from its log file, written line by line with no
+        // buffer in between.
+        const QString log = lib.data.folder.path(tag + u"log"_s);
+        QProcess* copy = runHelper(this, lib.data.path(), 0, random.generate(), tag, u"lr"_s, log);
+        QVERIFY2(waitUntilReady(copy), qPrintable(QString::fromUtf8(copy->readAll())));
+        QThread::usleep(random.bounded(150000));
+        ::kill(pid_t(copy->processId()), SIGKILL);
+        QVERIFY(copy->waitForFinished(60000));
+        delete copy;
+        QFile logFile(log);
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QByteArray output = logFile.readAll();
+        logFile.close();
+        logFile.remove();
+        const Report report(output, tag);
+        const QString context = u"kill %1 (seed %2)"_s.arg(kill).arg(seed);
+        QVERIFY2(report.problems.isEmpty() && report.refusals.isEmpty(),
+                 qPrintable(context + u": "_s + (report.problems + report.refusals).join(u"; "_s)));
+
+        // The program that opens the file next finds it whole and consistent.
+        QCOMPARE(lib.data.ADOConnectionMain.integrityCheck().trimmed(), u"ok"_s);
+        const QStringList breaches = lib.data.invariantBreaches();
+        QVERIFY2(breaches.isEmpty(), qPrintable(context + u": "_s + breaches.join(u"; "_s)));
+
+        // Every save reported done is there; beyond them at most the one under way at the kill,
+        // the next by number.
+        const QSet<QString> lent = notesInFile(lib.data, u"rem1"_s, tag);
+        const QSet<QString> returned =
+            notesInFile(lib.data, u"rem2"_s, tag, u" and backdt is not null"_s);
+        QVERIFY2(lent.contains(report.lent), qPrintable(context));
+        QVERIFY2(returned.contains(report.returned), qPrintable(context));
+        const QSet<QString> unreported = (lent - report.lent) + (returned - report.returned);
+        QVERIFY2(unreported.isEmpty() ||
+                     unreported == QSet<QString>{tag + QString::number(report.lastNumber + 1)},
+                 qPrintable(context + u": "_s + QStringList(unreported.values()).join(u", "_s) +
+                            u"\n"_s + QString::fromUtf8(output.right(400))));
+        saves += int(report.lent.size() + report.returned.size());
+        finishedUnreported += int(unreported.size());
+    }
+    qInfo("%d copies killed at random moments; %d saves reported done, all in the file; %d more "
+          "committed just before their kill; nothing lost, no damage (seed %u)",
+          kills, saves, finishedUnreported, seed);
+}
+
+void TestSaveStress::twoProgramsWorkingAtOnce() {
+    const int seconds = longRun() ? 120 : 8;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    Library lib;
+    QProcess* a = runHelper(this, lib.data.path(), seconds, seed, u"a"_s, u"lre"_s);
+    QProcess* b = runHelper(this, lib.data.path(), seconds, seed + 1, u"b"_s, u"lre"_s);
+    QVERIFY(a->waitForFinished((seconds + 120) * 1000));
+    QVERIFY(b->state() == QProcess::NotRunning || b->waitForFinished(120000));
+    const Report reportA(a->readAllStandardOutput(), u"a"_s);
+    const Report reportB(b->readAllStandardOutput(), u"b"_s);
+
+    int saves = 0, edits = 0;
+    for (const Report* report : {&reportA, &reportB}) {
+        const QString tag = report == &reportA ? u"a"_s : u"b"_s;
+        // No lock error, no database error ever reached the user, and both ran to their end.
+        QVERIFY2(report->problems.isEmpty(), qPrintable(report->problems.join(u"; "_s)));
+        QVERIFY(report->finished);
+        // Refusals only because the other program had just lent or returned the item.
+        for (const QString& refusal : report->refusals)
+            QVERIFY2(refusal.endsWith(u"】已经借出！"_s) || refusal.endsWith(u"】尚未借出！"_s),
+                     qPrintable(refusal));
+        // Every completed lend and return is in the file, and nothing else of this program.
+        QCOMPARE(notesInFile(lib.data, u"rem1"_s, tag), report->lent);
+        QCOMPARE(notesInFile(lib.data, u"rem2"_s, tag, u" and backdt is not null"_s),
+                 report->returned);
+        saves += int(report->lent.size() + report->returned.size());
+        for (const auto& notes : report->edited)
+            edits += int(notes.size());
+    }
+    QVERIFY(saves > 0);
+
+    // Each edited item keeps the remark of one of its completed edits: the later one wins.
+    for (qint64 item : {lib.sanguo, lib.honglou, lib.shuihu}) {
+        const QString key = QString::number(item);
+        const QSet<QString> notes = reportA.edited.value(key) + reportB.edited.value(key);
+        if (!notes.isEmpty())
+            QVERIFY2(notes.contains(lib.data.cell(u"base_book"_s, item, u"remark"_s)),
+                     qPrintable(key));
+    }
+    QCOMPARE(lib.data.ADOConnectionMain.integrityCheck().trimmed(), u"ok"_s);
+    const QStringList breaches = lib.data.invariantBreaches();
+    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(u"; "_s)));
+    qInfo("two programs for %d s: %d lends and returns and %d edits saved, all in the file; %d "
+          "refusals because the other program came first; no lock error (seed %u)",
+          seconds, saves, edits, int(reportA.refusals.size() + reportB.refusals.size()), seed);
+}
+
+QTEST_MAIN(TestSaveStress)
+#include "test_savestress.moc"
