@@ -95,13 +95,11 @@ void TfrmMain::LoadParams() {
 }
 
 platform::HomeFigures TfrmMain::ReadHomeFigures() {
-    // The dialect has no count: the rows of one narrow column are read and counted.
-    platform::Query query(&dm().ADOConnectionMain);
+    // Counted by the engine: reading the rows only to count them made start-up grow with the
+    // file, half a second at half a million items.
+    platform::Connection& connection = dm().ADOConnectionMain;
     auto count = [&](const QString& statement) {
-        query.close();
-        query.setSql(statement);
-        query.open();
-        return query.recordCount();
+        return platform::countRows(connection, statement);
     };
     platform::HomeFigures figures;
     figures.itemsInUse = count(u"select oid from base_book where status = 1"_s);
@@ -118,11 +116,14 @@ void TfrmMain::FormShow() {
     const QString kind = dm().ItemKind;
     const QUrl url = platform::mainPageUrl(dm().QqNumber, company);
     WebBrowser1->setFallbackHtml([this, title, company, kind, url] {
-        return platform::homePageHtml(title, company, kind, figures_, url);
+        // Counted only when our page is needed, so they are current and start-up never waits
+        // for counts over the whole file. A database error is shown and leaves them at zero:
+        // it must not keep the page from showing.
+        platform::HomeFigures figures;
+        platform::guarded(this, [&figures] { figures = ReadHomeFigures(); });
+        return platform::homePageHtml(title, company, kind, figures, url);
     });
     WebBrowser1->navigateWhenShown(url);
-    // After the page is on its way: a database error here must not keep the page from loading.
-    figures_ = ReadHomeFigures();
 }
 
 void TfrmMain::FormClose() {

@@ -46,6 +46,4 @@ public:
 
 private:
     framework::TMcxButton* addButton(const QString& name, const QString& caption);
-
-    platform::HomeFigures figures_;
 };

@@ -318,6 +318,15 @@ std::vector<ColumnInfo> Connection::columnsOf(const QString& tableOrView) const 
     return columns;
 }
 
+QStringList Connection::queryPlan(const QString& sql) const {
+    sqlite3* db = d->handle();
+    const auto statement = sqlite::prepare(db, u"explain query plan "_s + sql, d->timeoutSeconds);
+    QStringList steps;
+    while (sqlite::step(db, statement.get(), d->timeoutSeconds))
+        steps.append(sqlite::read(statement.get(), 3).text);
+    return steps;
+}
+
 QString Connection::integrityCheck() const {
     sqlite3* db = d->handle();
     const auto statement = sqlite::prepare(db, u"pragma integrity_check"_s, d->timeoutSeconds);

@@ -84,6 +84,9 @@ public:
     QStringList objectNames(const QString& type) const;  // "table", "view" or "index"
     std::vector<ColumnInfo> columnsOf(const QString& tableOrView) const;  // empty when none
     QString integrityCheck() const;  // "ok" or the engine's findings
+    // How the engine would run engine-native SQL, one line per step ("SCAN TABLE t", "SEARCH
+    // TABLE t USING INDEX i (c=?)"); for checks that a statement finds its rows by an index.
+    QStringList queryPlan(const QString& sql) const;
 
     struct Impl;
     Impl* impl() const { return d.get(); }
@@ -216,5 +219,9 @@ private:
     friend class Field;
     std::unique_ptr<Impl> d;
 };
+
+// The number of rows a select in the dialect gives, counted by the engine without reading them;
+// refuses what Query::open refuses.
+int countRows(Connection& connection, const QString& select);
 
 } // namespace platform

@@ -149,6 +149,13 @@ void Query::setAfterOpen(std::function<void()> handler) {
     d->afterOpen = std::move(handler);
 }
 
+int countRows(Connection& connection, const QString& select) {
+    const TranslatedStatement statement = translateStatement(select);
+    if (statement.kind != StatementKind::Select)
+        throw DbError(messages::openNeedsSelect());
+    return connection.nativeValue(u"select count(*) from ("_s + statement.sql + u")"_s).toInt();
+}
+
 void Query::open() {
     close();
     Connection::Impl& connection = d->connectionImpl();

@@ -109,6 +109,9 @@ Schema makeSchema() {
         {u"ix_bill_lend_bookid_backdt"_s, u"bill_lend"_s, {u"bookid"_s, u"backdt"_s}},
         {u"ix_bill_lend_usr"_s, u"bill_lend"_s, {u"usr"_s}},
         {u"ix_bill_lend_fromdt"_s, u"bill_lend"_s, {u"fromdt"_s}},
+        // The overdue list: its few open lendings by latest return date. Without it the list
+        // reads every lending ever made and works out today's date for each one.
+        {u"ix_bill_lend_backdt_todt"_s, u"bill_lend"_s, {u"backdt"_s, u"todt"_s}},
         {u"ix_base_usr_usr"_s, u"base_usr"_s, {u"usr"_s}},
     };
 

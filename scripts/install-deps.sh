@@ -8,6 +8,7 @@ packages=(
     libgl-dev libsqlcipher-dev sqlcipher
     fonts-noto-cjk xvfb xauth x11-utils imagemagick python3
     dbus-bin at-spi2-core python3-pyatspi python3-xlib desktop-file-utils
+    time valgrind
 )
 
 missing=()

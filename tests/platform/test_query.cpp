@@ -42,6 +42,9 @@ private slots:
     void afterOpenRunsOnOpenOnly();
     void gridAccess();
     void dayRuleOnStoredDates();
+    void countRowsCountsWhatOpenReads_data();
+    void countRowsCountsWhatOpenReads();
+    void countRowsRefusesAnythingButASelect();
 
 private:
     QVariant native(const QString& sql) { return connection_->nativeValue(sql); }
@@ -591,6 +594,44 @@ void TestQuery::dayRuleOnStoredDates() {
     connection_->executeNative(u"create table textdates (d TEXT)"_s);
     connection_->executeNative(u"insert into textdates values ('2026-01-31')"_s);
     QCOMPARE(native(u"select d - 1 from textdates"_s).toInt(), 2025);
+}
+
+// Counting in the engine must not change what is counted: the dialect's own like, dates,
+// the row cap and nulls count as the rows Query::open would read.
+void TestQuery::countRowsCountsWhatOpenReads_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("all") << u"select * from things"_s;
+    QTest::newRow("row cap") << u"select top 2 oid from things order by oid"_s;
+    QTest::newRow("like without regard to case")
+        << u"select oid from things where name like 'b%'"_s;
+    QTest::newRow("not empty") << u"select oid from things where 1=1 and name <> ''"_s;
+    QTest::newRow("null") << u"select oid from things where name is null"_s;
+    QTest::newRow("date literal")
+        << u"select oid from things where stamp >= #2026-01-31 04:00:00#"_s;
+    QTest::newRow("none") << u"select oid from things where price > 100"_s;
+}
+
+void TestQuery::countRowsCountsWhatOpenReads() {
+    QFETCH(QString, statement);
+    connection_->executeNative(
+        u"insert into things (name, stamp, price) values ('Ada', 46053, 1);"
+        "insert into things (name, stamp, price) values ('Bob', 46053 + 8.0 / 24, 2);"
+        "insert into things (name, stamp, price) values ('bob', null, 2.5);"
+        "insert into things (name, stamp, price) values ('', null, 3);"
+        "insert into things (name, stamp, price) values (null, null, 4);"_s);
+    Query query(connection_.get());
+    query.setSql(statement);
+    query.open();
+    QCOMPARE(platform::countRows(*connection_, statement), query.recordCount());
+}
+
+void TestQuery::countRowsRefusesAnythingButASelect() {
+    connection_->executeNative(u"insert into things (name) values ('Ada')"_s);
+    QVERIFY_THROWS_EXCEPTION(platform::DbError,
+                             platform::countRows(*connection_, u"delete from things where 1=1"_s));
+    QVERIFY_THROWS_EXCEPTION(platform::DbError,
+                             platform::countRows(*connection_, u"select count(*) from things"_s));
+    QCOMPARE(native(u"select count(*) from things"_s).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestQuery)

@@ -3,6 +3,7 @@
 #include "schema/SchemaFixture.h"
 
 #include "platform/DbError.h"
+#include "platform/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
 using platform::FieldDef;
@@ -55,6 +56,8 @@ private slots:
     void lendingViewShowsEveryLendingWithItsItem();
     void listsOpenWithTheirDeclaredColumns_data();
     void listsOpenWithTheirDeclaredColumns();
+    void filteredListsFindTheirRowsByAnIndex_data();
+    void filteredListsFindTheirRowsByAnIndex();
 };
 
 // The item editor writes neither status nor the borrower: the defaults make a new item
@@ -265,6 +268,32 @@ void TestSchema::listsOpenWithTheirDeclaredColumns() {
         QFAIL(qPrintable(error.message()));
     }
     QCOMPARE(query.recordCount(), 1);
+}
+
+// A filtered list costs what it shows, not what the file holds: its rows are found through an
+// index, never by reading a whole table (a scan in index order reads it all the same).
+void TestSchema::filteredListsFindTheirRowsByAnIndex_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("overdue list")
+        << u"select top 50000 * from v_bill_lend_over where 1=1 order by fromdt desc"_s;
+    QTest::newRow("person's records")
+        << u"select top 50000 * from v_bill_lend where 1=1 and usr = '李四' order by fromdt desc"_s;
+    QTest::newRow("item history")
+        << u"select top 50000 * from bill_lend where 1=1 and bookid = 1 order by fromdt desc"_s;
+    QTest::newRow("catalogue by borrower")
+        << u"select top 50000 * from base_book where 1=1 and usr = '李四' and status = 1"
+           u" order by ono"_s;
+    QTest::newRow("open lending of an item")
+        << u"select * from bill_lend where bookid = 1 and backdt is null"_s;
+}
+
+void TestSchema::filteredListsFindTheirRowsByAnIndex() {
+    QFETCH(QString, statement);
+    SchemaFile file;
+    const QStringList plan = file.db.queryPlan(platform::translateStatement(statement).sql);
+    QVERIFY(!plan.isEmpty());
+    for (const QString& step : plan)
+        QVERIFY2(!step.startsWith(u"SCAN"_s), qPrintable(plan.join(u"; "_s)));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

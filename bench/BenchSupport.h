@@ -1,0 +1,72 @@
+#pragma once
+
+#include "framework/DataModule.h"
+#include "platform/Ui.h"
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <vector>
+
+// What the benchmark programs share: the command line, timing, the database they open, and
+// the floor each figure is compared with: the sqlcipher command-line tool running the same
+// engine SQL on the same file.
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point from, Clock::time_point to);
+double median(std::vector<double> values);
+
+struct Options {
+    QString file;    // the database file
+    QString program; // bench_startup: the program to launch
+    int warmup = 2;  // runs thrown away first
+    int runs = 7;    // runs whose median is reported
+    QString sqlcipher = QStringLiteral("sqlcipher");
+};
+
+// FILE [PROGRAM] [--warmup N] [--runs N] [--sqlcipher PATH]; exits with a usage line when wrong.
+Options parseOptions(const QStringList& arguments, bool wantsProgram = false);
+
+// The program's data module over an existing demo file.
+class Data : public framework::DataModule {
+public:
+    explicit Data(const QString& file);
+    ~Data() override;
+};
+
+// Any box a benchmark did not expect means it measured something other than it meant to:
+// the box's text is printed and the program ends with status 3.
+class StrictUi final : public platform::UiServices {
+public:
+    int execModal(QDialog& form) override;
+    void information(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    int rawMessageBox(QWidget* parent, const QString& text, const QString& title,
+                      int flags) override;
+    void showError(QWidget* parent, const QString& message) override;
+};
+
+[[noreturn]] void fail(const QString& message);
+
+// The tool's line that gives the file's key.
+QString keyLine();
+
+// The engine-native SQL of a statement in the program's dialect.
+QString engineSql(const QString& dialectStatement);
+
+// Median milliseconds of one pass over `statements` in a single sqlcipher session on `file`
+// (key given first, rows written to /dev/null), after `warmup` passes, as the tool's own timer
+// gives it: its start-up and key derivation are not counted. Short passes are repeated on one
+// timed line so the tool's millisecond timer resolves them.
+double sqlcipherFloorMs(const Options& options, const QStringList& statements);
+
+// Median wall time of whole sqlcipher processes running `statements` on `file`, start to exit.
+double sqlcipherProcessMs(const Options& options, const QStringList& statements);
+
+// One line for bench/run.sh: "RESULT<TAB>name<TAB>rows<TAB>program<TAB>floor<TAB>unit".
+void report(const QString& name, qint64 rows, double program, double floor,
+            const QString& unit = QStringLiteral("ms"));
+
+} // namespace bench
