@@ -104,13 +104,13 @@ int main(int argc, char* argv[]) {
 
     bool ok = true;
     auto main = platform::createForm<TfrmMain>(nullptr);
-    main->btnLink->setEnabled(false); // no shortcut from here
     main->resize(1280, 760);
     QSignalSpy ready(main->WebBrowser1, &platform::WebPage::pageReady);
     main->show();
     ready.wait(30000);
     settle(1500);
     ok &= save(*main, folder, u"main"_s);
+    main->btnLink->setEnabled(false); // pictured as a user sees it, but no shortcut from here
     const QSize list(1180, 620);
 
     {
