@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include "framework/BaseU.h"
 #include "platform/SqlDialect.h"
 #include "schema/DataFile.h"
 #include "schema/Schema.h"
@@ -75,6 +76,23 @@ Data::Data(const QString& file) {
 Data::~Data() {
     ADOQueryShare.close();
     ADOConnectionMain.close();
+}
+
+GuiSession::OffscreenUnlessChosen::OffscreenUnlessChosen() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+GuiSession::GuiSession(int& argc, char** argv)
+    : application_(argc, argv), options_(parseOptions(application_.arguments())) {
+    application_.setFont(framework::formFont());
+    platform::setUi(&ui_);
+    data_ = std::make_unique<Data>(options_.file);
+}
+
+GuiSession::~GuiSession() {
+    data_.reset();
+    platform::setUi(nullptr);
 }
 
 int StrictUi::execModal(QDialog& form) {

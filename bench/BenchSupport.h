@@ -3,9 +3,11 @@
 #include "framework/DataModule.h"
 #include "platform/Ui.h"
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 // What the benchmark programs share: the command line, timing, the database they open, and
@@ -46,6 +48,26 @@ public:
     int rawMessageBox(QWidget* parent, const QString& text, const QString& title,
                       int flags) override;
     void showError(QWidget* parent, const QString& message) override;
+};
+
+// What every form benchmark starts with: a Qt application (offscreen unless a platform is
+// chosen) in the program's own font, so the forms lay out the same text; the command line;
+// the strict message-box seam; and the data module over the file.
+class GuiSession {
+public:
+    GuiSession(int& argc, char** argv);
+    ~GuiSession();
+    const Options& options() const { return options_; }
+    Data& data() { return *data_; }
+
+private:
+    struct OffscreenUnlessChosen {
+        OffscreenUnlessChosen();
+    } platform_; // before the application, which reads it
+    QApplication application_;
+    Options options_;
+    StrictUi ui_;
+    std::unique_ptr<Data> data_;
 };
 
 [[noreturn]] void fail(const QString& message);

@@ -9,11 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace bench {
 
-void prepareGui() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
 namespace {
 
 // Notes whether the view painted, so a refresh is timed through exactly one paint of it.

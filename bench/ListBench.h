@@ -7,10 +7,6 @@
 
 namespace bench {
 
-// Starts a Qt application for the list benchmarks: offscreen unless a platform is chosen, and
-// the program's own font, so the grid lays out the same text.
-void prepareGui();
-
 // The time from pressing "刷新" until the grid's model holds every row the query read and the
 // view has painted its first screen.
 double refreshMs(framework::TfrmBaseList& form);

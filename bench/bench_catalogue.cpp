@@ -5,18 +5,12 @@
 #include "framework/BaseU.h"
 #include "lending/BookU.h"
 
-#include <QApplication>
-
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
-    bench::prepareGui();
-    QApplication application(argc, argv);
-    application.setFont(framework::formFont());
-    const bench::Options options = bench::parseOptions(application.arguments());
-    bench::StrictUi ui;
-    platform::setUi(&ui);
-    bench::Data data(options.file);
+    bench::GuiSession session(argc, argv);
+    const bench::Options& options = session.options();
+    bench::Data& data = session.data();
 
     auto book = platform::createForm<TfrmBook>(nullptr);
     book->setWindowTitle(data.ItemKind);

@@ -5,7 +5,6 @@
 #include "framework/BaseU.h"
 #include "lending/BookU.h"
 
-#include <QApplication>
 #include <QProcess>
 #include <QTreeView>
 #include <sys/resource.h>
@@ -32,13 +31,9 @@ qint64 toolPeakKb(const bench::Options& options, const QString& sql) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    bench::prepareGui();
-    QApplication application(argc, argv);
-    application.setFont(framework::formFont());
-    const bench::Options options = bench::parseOptions(application.arguments());
-    bench::StrictUi ui;
-    platform::setUi(&ui);
-    bench::Data data(options.file);
+    bench::GuiSession session(argc, argv);
+    const bench::Options& options = session.options();
+    bench::Data& data = session.data();
 
     auto book = platform::createForm<TfrmBook>(nullptr);
     book->setWindowTitle(data.ItemKind);

@@ -5,18 +5,12 @@
 #include "lending/UsrBookOverU.h"
 #include "lending/UsrBookU.h"
 
-#include <QApplication>
-
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
-    bench::prepareGui();
-    QApplication application(argc, argv);
-    application.setFont(framework::formFont());
-    const bench::Options options = bench::parseOptions(application.arguments());
-    bench::StrictUi ui;
-    platform::setUi(&ui);
-    bench::Data data(options.file);
+    bench::GuiSession session(argc, argv);
+    const bench::Options& options = session.options();
+    bench::Data& data = session.data();
 
     // The person the people list shows first, as the people list opens their records.
     const QString person =

@@ -9,8 +9,6 @@
 #include "lending/LoutU.h"
 #include "platform/Clock.h"
 
-#include <QApplication>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -51,14 +49,9 @@ double takeBack(qint64 item) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    application.setFont(framework::formFont());
-    const bench::Options options = bench::parseOptions(application.arguments());
-    bench::StrictUi ui;
-    platform::setUi(&ui);
-    bench::Data data(options.file);
+    bench::GuiSession session(argc, argv);
+    const bench::Options& options = session.options();
+    bench::Data& data = session.data();
 
     // Free items in use, each lent out and taken back once, so every save writes a new place.
     const int cycles = options.warmup + options.runs;
