@@ -47,6 +47,7 @@ class TestBackup : public QObject {
     Q_OBJECT
 private slots:
     void copyIsOneMomentWhileAnotherConnectionWrites();
+    void saveGoesThroughWhileALargeFileIsCopied();
     void restoredBackupHoldsEveryRecord();
     void refusesToOverwriteAndLeavesNoPartialFile();
     void dailyBackupsOnceADayNewestSevenKept();
@@ -103,6 +104,66 @@ void TestBackup::copyIsOneMomentWhileAnotherConnectionWrites() {
     // No temporary copy is left beside the backups.
     QCOMPARE(QDir(folder.root()).entryList({u".*.partial*"_s}, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+void TestBackup::saveGoesThroughWhileALargeFileIsCopied() {
+    testsupport::TempFolder folder;
+    Connection source;
+    const QString path = fixture::createDatabase(folder, source);
+    // Some twenty thousand pages, so the copy takes many steps.
+    source.executeNative(u"begin"_s);
+    for (int i = 0; i < 40000; ++i)
+        source.executeNative(u"insert into base_usr (usr, py) values ('r%1', '%2')"_s.arg(i).arg(
+            QString(500, u'x')));
+    source.executeNative(u"commit"_s);
+    source.close();
+
+    const QString copy = folder.path(u"copy.dll"_s);
+    std::atomic<bool> done{false};
+    QString backupError;
+    QThread* backup = QThread::create([&] {
+        try {
+            Connection c;
+            openCopy(c, path);
+            backupDatabase(c, copy);
+        } catch (const DbError& e) {
+            backupError = e.message();
+        }
+        done = true;
+    });
+    backup->start();
+    const auto joined = qScopeGuard([backup] {
+        backup->wait();
+        delete backup;
+    });
+
+    // Once the copy has written its first pages, the program saves.
+    const QDir dir(folder.root());
+    const auto copyUnderWay = [&] {
+        for (const QFileInfo& partial :
+             dir.entryInfoList({u".copy.dll.*.partial"_s}, QDir::Files | QDir::Hidden))
+            if (partial.size() > 0)
+                return true;
+        return false;
+    };
+    while (!done && !copyUnderWay())
+        QThread::usleep(100);
+    QVERIFY2(!done, "the copy ended before it could be watched");
+    Connection program;
+    openCopy(program, path);
+    program.beginImmediate();
+    program.executeNative(u"insert into base_usr (usr) values ('saved meanwhile')"_s);
+    program.commit();
+
+    backup->wait();
+    QVERIFY2(backupError.isEmpty(), qPrintable(backupError));
+    // The save did not wait for the whole copy: the engine started the copy again after it,
+    // so the copy holds it and is still whole.
+    Connection c;
+    openCopy(c, copy);
+    QCOMPARE(c.integrityCheck().trimmed(), u"ok"_s);
+    QCOMPARE(
+        c.nativeValue(u"select count(*) from base_usr where usr = 'saved meanwhile'"_s).toInt(), 1);
 }
 
 void TestBackup::restoredBackupHoldsEveryRecord() {
