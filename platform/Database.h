@@ -18,7 +18,7 @@ enum class FieldKind { Unknown, AutoNumber, Integer, Float, Text, LongText, Date
 struct FieldDef {
     QString name;
     FieldKind kind = FieldKind::Unknown;
-    int size = 0;  // characters, for Text
+    int size = 0; // characters, for Text
 };
 
 QString fieldKindName(FieldKind kind);
@@ -34,9 +34,9 @@ class Query;
 // A column as the engine declares it; for the schema check and the database tool.
 struct ColumnInfo {
     QString name;
-    QString declaredType;  // as written in the schema, e.g. "VARCHAR(255)", "DATETIME"
+    QString declaredType; // as written in the schema, e.g. "VARCHAR(255)", "DATETIME"
     bool notNull = false;
-    QString defaultValue;  // the default's SQL text, empty when none
+    QString defaultValue; // the default's SQL text, empty when none
     bool primaryKey = false;
 };
 
@@ -64,7 +64,7 @@ public:
     void open();
     // Creates a new encrypted file (refuses an existing one) and opens it. For the database tool.
     void create();
-    void close();  // nothing on a closed connection
+    void close(); // nothing on a closed connection
     bool isOpen() const;
 
     // Runs engine-native SQL without rows (schema creation, pragmas); for platform and tools.
@@ -77,13 +77,13 @@ public:
     // timeout for another program), so the checks made inside it hold until commit.
     void beginImmediate();
     void commit();
-    void rollback();  // nothing when no transaction is open
+    void rollback(); // nothing when no transaction is open
     bool inTransaction() const;
 
     // Introspection for the schema check and the database tool.
-    QStringList objectNames(const QString& type) const;  // "table", "view" or "index"
-    std::vector<ColumnInfo> columnsOf(const QString& tableOrView) const;  // empty when none
-    QString integrityCheck() const;  // "ok" or the engine's findings
+    QStringList objectNames(const QString& type) const; // "table", "view" or "index"
+    std::vector<ColumnInfo> columnsOf(const QString& tableOrView) const; // empty when none
+    QString integrityCheck() const; // "ok" or the engine's findings
     // How the engine would run engine-native SQL, one line per step ("SCAN TABLE t", "SEARCH
     // TABLE t USING INDEX i (c=?)"); for checks that a statement finds its rows by an index.
     QStringList queryPlan(const QString& sql) const;
@@ -141,7 +141,7 @@ public:
     // zero-length text, into a date-time column null; text longer than the column is cut.
     void setAsString(const QString& value);
     void setAsInteger(qint64 value);
-    void setAsDateTime(const QDateTime& value);  // an invalid date-time stores null
+    void setAsDateTime(const QDateTime& value); // an invalid date-time stores null
     void setAsBoolean(bool value);
     void setNull();
 
@@ -164,14 +164,14 @@ public:
     void setConnection(Connection* connection);
     Connection* connection() const;
 
-    void setSql(const QString& text);  // the dialect's text (closes nothing by itself)
+    void setSql(const QString& text); // the dialect's text (closes nothing by itself)
     QString sql() const;
 
     // When set, open() fails unless the result has each column with a compatible kind.
     void setDeclaredFields(std::vector<FieldDef> fields);
 
-    void open();     // a select; raises DbError when the statement is refused
-    int execSql();   // a statement without rows; returns the rows changed
+    void open();   // a select; raises DbError when the statement is refused
+    int execSql(); // a statement without rows; returns the rows changed
     void close();
     bool active() const;
     State state() const;
@@ -180,13 +180,13 @@ public:
     void setAfterOpen(std::function<void()> handler);
 
     int recordCount() const;
-    bool eof() const;  // past the last row, or no rows
+    bool eof() const; // past the last row, or no rows
     bool bof() const;
     void first();
     void next();
     void prior();
     void last();
-    int recNo() const;        // 0-based current row, -1 when there is none
+    int recNo() const; // 0-based current row, -1 when there is none
     void setRecNo(int row);
 
     // Moving (first, next, prior, last, setRecNo, locate) while a row is being edited posts
@@ -196,22 +196,22 @@ public:
     // numbers for number columns); false, and no move, when there is none.
     bool locate(const QString& fieldName, const QVariant& value);
 
-    void edit();    // on an empty result starts a new row, as append does
+    void edit(); // on an empty result starts a new row, as append does
     void append();
-    void post();    // a posted new row gets its oid
+    void post(); // a posted new row gets its oid
     void cancel();
 
     int fieldCount() const;
     FieldDef fieldDef(int column) const;
-    int fieldIndex(const QString& name) const;  // -1 when there is none; case-insensitive
-    Field fieldByName(const QString& name);     // raises DbError when there is none
+    int fieldIndex(const QString& name) const; // -1 when there is none; case-insensitive
+    Field fieldByName(const QString& name);    // raises DbError when there is none
     Field field(int column) { return Field(this, column); }
 
     // Direct access to the rows read, for views over the whole result (grid models).
     bool isNull(int row, int column) const;
-    QString text(int row, int column) const;     // as Field::asString
-    QVariant value(int row, int column) const;   // qint64, double, QString, QDateTime, bool or null
-    int compare(int column, int rowA, int rowB) const;  // nulls first, then by value
+    QString text(int row, int column) const;   // as Field::asString
+    QVariant value(int row, int column) const; // qint64, double, QString, QDateTime, bool or null
+    int compare(int column, int rowA, int rowB) const; // nulls first, then by value
 
     struct Impl;
 
