@@ -94,19 +94,25 @@ void TfrmMain::LoadParams() {
     btnBook->setAccessibleName(dm().ItemKind);
 }
 
+QStringList TfrmMain::homeFigureStatements() {
+    return {u"select oid from base_book where status = 1"_s,
+            u"select oid from base_book where status = 1 and usr is not null and usr <> ''"_s,
+            u"select oid from v_bill_lend_over"_s, u"select oid from base_usr"_s};
+}
+
 platform::HomeFigures TfrmMain::ReadHomeFigures() {
     // Counted by the engine: reading the rows only to count them made start-up grow with the
     // file, half a second at half a million items.
     platform::Connection& connection = dm().ADOConnectionMain;
-    auto count = [&](const QString& statement) {
-        return platform::countRows(connection, statement);
+    const QStringList statements = homeFigureStatements();
+    const auto count = [&](int figure) {
+        return platform::countRows(connection, statements.at(figure));
     };
     platform::HomeFigures figures;
-    figures.itemsInUse = count(u"select oid from base_book where status = 1"_s);
-    figures.itemsLentOut =
-        count(u"select oid from base_book where status = 1 and usr is not null and usr <> ''"_s);
-    figures.overdueLendings = count(u"select oid from v_bill_lend_over"_s);
-    figures.people = count(u"select oid from base_usr"_s);
+    figures.itemsInUse = count(0);
+    figures.itemsLentOut = count(1);
+    figures.overdueLendings = count(2);
+    figures.people = count(3);
     return figures;
 }
 

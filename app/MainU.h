@@ -31,6 +31,8 @@ public:
 
     // The four figures of our own home page, counted on the program's connection.
     static platform::HomeFigures ReadHomeFigures();
+    // The statements ReadHomeFigures counts, in the order of HomeFigures.
+    static QStringList homeFigureStatements();
 
     void FormCreate() override;
     void FormShow() override;

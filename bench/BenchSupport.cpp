@@ -2,6 +2,7 @@
 
 #include "framework/BaseU.h"
 #include "platform/SqlDialect.h"
+#include "platform/SqlQuote.h"
 #include "schema/DataFile.h"
 #include "schema/Schema.h"
 
@@ -116,19 +117,17 @@ QString engineSql(const QString& dialectStatement) {
 }
 
 QString keyLine() {
-    QString password = schema::databasePassword();
-    password.replace(u'\'', u"''"_s);
-    return u"PRAGMA key = '"_s + password + u"';\n"_s;
+    return u"PRAGMA key = "_s + platform::sqlQuoted(schema::databasePassword()) + u";\n"_s;
 }
 
 namespace {
 
-QString statementLines(const QStringList& statements) {
+// The statements one after another, each on one line of its own (sep "\n") or all on one
+// line (sep " "), as the tool reads them.
+QString statementScript(const QStringList& statements, QChar sep) {
     QString text;
-    for (QString statement : statements) {
-        statement.replace(u'\n', u' ');
-        text += statement + u";\n"_s;
-    }
+    for (QString statement : statements)
+        text += statement.replace(u'\n', u' ') + u';' + sep;
     return text;
 }
 
@@ -147,16 +146,10 @@ QString runTool(const Options& options, const QString& script) {
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
-} // namespace
-
-namespace {
-
 // Milliseconds per pass, one figure per timed line after the warm-up lines. Every line holds
 // `repeat` passes; the tool times a line as a whole.
 std::vector<double> timedPasses(const Options& options, const QStringList& statements, int repeat) {
-    QString pass;
-    for (QString statement : statements)
-        pass += statement.replace(u'\n', u' ') + u"; "_s;
+    const QString pass = statementScript(statements, u' ');
     // The first read derives the key; done before the timer is on.
     QString script = u".output /dev/null\n"_s + keyLine() +
                      u"select count(*) from sqlite_master;\n.timer on\n"_s;
@@ -190,7 +183,8 @@ double sqlcipherFloorMs(const Options& options, const QStringList& statements) {
 }
 
 double sqlcipherProcessMs(const Options& options, const QStringList& statements) {
-    const QString script = u".output /dev/null\n"_s + keyLine() + statementLines(statements);
+    const QString script =
+        u".output /dev/null\n"_s + keyLine() + statementScript(statements, u'\n');
     std::vector<double> times;
     for (int i = 0; i < options.warmup + options.runs; ++i) {
         const auto start = Clock::now();

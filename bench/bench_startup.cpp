@@ -4,6 +4,7 @@
 // port nobody listens on, so no network wait is counted.
 
 #include "BenchSupport.h"
+#include "app/MainU.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -84,10 +85,7 @@ int main(int argc, char* argv[]) {
     // figures our own page shows when the maker's cannot be reached, as here.
     const QString settings = bench::engineSql(u"select * from param where oid = 1"_s);
     QStringList figures = {settings};
-    for (const QString& counted :
-         {u"select oid from base_book where status = 1"_s,
-          u"select oid from base_book where status = 1 and usr is not null and usr <> ''"_s,
-          u"select oid from v_bill_lend_over"_s, u"select oid from base_usr"_s})
+    for (const QString& counted : TfrmMain::homeFigureStatements())
         figures.append(u"select count(*) from ("_s + bench::engineSql(counted) + u")"_s);
     bench::report(u"cold start, window usable"_s, 0, bench::median(windows),
                   bench::sqlcipherProcessMs(options, {settings}));
