@@ -18,6 +18,7 @@
 #include "lending/UsrEditU.h"
 #include "lending/UsrU.h"
 #include "platform/Clock.h"
+#include "platform/SqlQuote.h"
 #include "platform/WebEngineSetup.h"
 #include "platform/WebPage.h"
 #include "schema/DataFile.h"
@@ -163,7 +164,7 @@ int main(int argc, char* argv[]) {
         auto form = platform::createForm<TfrmUsrEdit>(people.get());
         form->setWindowTitle(people->windowTitle() + u" - "_s + people->btnEdit->text());
         form->RecordKey =
-            pick(dm, u"select oid from base_usr where usr = '"_s + busyPerson + u"'"_s);
+            pick(dm, u"select oid from base_usr where usr = "_s + platform::sqlQuoted(busyPerson));
         ok &= snap(*form, form->size(), folder, u"person-editor"_s);
     }
     {
