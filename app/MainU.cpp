@@ -6,10 +6,10 @@
 #include "lending/BookU.h"
 #include "lending/UsrBookOverU.h"
 #include "lending/UsrU.h"
-#include "platform/DesktopShortcut.h"
-#include "platform/Ui.h"
-#include "platform/WebAddress.h"
-#include "platform/WebPage.h"
+#include "platform/gui/Ui.h"
+#include "platform/os/DesktopShortcut.h"
+#include "platform/os/WebAddress.h"
+#include "platform/os/WebPage.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "framework/BaseU.h"
 #include "framework/MPanel.h"
 #include "framework/McxButton.h"
-#include "platform/HomePage.h"
+#include "platform/os/HomePage.h"
 
 class QStatusBar;
 

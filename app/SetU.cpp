@@ -1,8 +1,8 @@
 #include "SetU.h"
 
 #include "framework/DataModule.h"
-#include "platform/WebAddress.h"
-#include "platform/WebPage.h"
+#include "platform/os/WebAddress.h"
+#include "platform/os/WebPage.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

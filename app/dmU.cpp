@@ -1,8 +1,8 @@
 #include "dmU.h"
 
-#include "platform/Backup.h"
-#include "platform/DbError.h"
-#include "platform/Ui.h"
+#include "platform/data/Backup.h"
+#include "platform/data/DbError.h"
+#include "platform/gui/Ui.h"
 
 #include <QCoreApplication>
 #include <QDir>

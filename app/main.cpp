@@ -2,8 +2,8 @@
 #include "MainU.h"
 #include "dmU.h"
 #include "framework/BaseU.h"
-#include "platform/WebEngineSetup.h"
-#include "platform/WebPage.h"
+#include "platform/os/WebEngineSetup.h"
+#include "platform/os/WebPage.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 
 #include "framework/BaseU.h"
-#include "platform/SqlDialect.h"
-#include "platform/SqlQuote.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/data/SqlQuote.h"
 #include "schema/DataFile.h"
 #include "schema/Schema.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/DataModule.h"
-#include "platform/Ui.h"
+#include "platform/gui/Ui.h"
 
 #include <QApplication>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "lending/LendingRules.h"
 #include "lending/LinU.h"
 #include "lending/LoutU.h"
-#include "platform/Clock.h"
+#include "platform/os/Clock.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include "DataModule.h"
 #include "EditBinding.h"
-#include "platform/Ui.h"
+#include "platform/gui/Ui.h"
 
 #include <QWidget>
 

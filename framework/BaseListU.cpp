@@ -1,7 +1,7 @@
 #include "BaseListU.h"
 
 #include "DataModule.h"
-#include "platform/Ui.h"
+#include "platform/gui/Ui.h"
 
 #include <QTreeView>
 #include <QVBoxLayout>

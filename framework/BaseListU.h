@@ -5,7 +5,7 @@
 #include "McxComboBox.h"
 #include "McxMemo.h"
 #include "WhereBuilder.h"
-#include "platform/DataGrid.h"
+#include "platform/gui/DataGrid.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "MPanel.h"
 #include "McxButton.h"
 #include "StatusBar.h"
-#include "platform/Database.h"
+#include "platform/data/Database.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Database.h"
+#include "platform/data/Database.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ public:
     platform::Connection ADOConnectionMain;
     platform::Query ADOQueryShare{&ADOConnectionMain};
 
-    QString AppDir;  // the executable's directory, ending in the separator
+    QString AppDir; // the executable's directory, ending in the separator
     bool ShowSql = false;
     QString CompanyName;
     QString ItemKind;

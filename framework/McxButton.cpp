@@ -1,6 +1,6 @@
 #include "McxButton.h"
 
-#include "platform/Ui.h"
+#include "platform/gui/Ui.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "McxDateEdit.h"
 
-#include "platform/DateConv.h"
+#include "platform/data/DateConv.h"
 
 #include <QCalendarWidget>
 #include <QFrame>

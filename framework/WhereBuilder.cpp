@@ -7,7 +7,7 @@
 #include "McxMemo.h"
 #include "McxTextEdit.h"
 #include "Mcxspinedit.h"
-#include "platform/SqlQuote.h"
+#include "platform/data/SqlQuote.h"
 
 using namespace Qt::StringLiterals;
 

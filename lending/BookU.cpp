@@ -7,7 +7,7 @@
 #include "LioU.h"
 #include "LoutU.h"
 #include "framework/DataModule.h"
-#include "platform/Clock.h"
+#include "platform/os/Clock.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "BorrowerList.h"
 
-#include "platform/SqlQuote.h"
+#include "platform/data/SqlQuote.h"
 
 using namespace Qt::StringLiterals;
 

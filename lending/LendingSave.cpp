@@ -1,6 +1,6 @@
 #include "LendingSave.h"
 
-#include "platform/Ui.h"
+#include "platform/gui/Ui.h"
 
 #include <utility>
 

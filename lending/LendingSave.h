@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Database.h"
-#include "platform/Form.h"
+#include "platform/data/Database.h"
+#include "platform/gui/Form.h"
 
 #include <QString>
 #include <functional>

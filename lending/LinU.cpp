@@ -2,7 +2,7 @@
 
 #include "LendingRules.h"
 #include "framework/DataModule.h"
-#include "platform/Clock.h"
+#include "platform/os/Clock.h"
 
 #include <QGridLayout>
 

@@ -4,7 +4,7 @@
 #include "framework/MLabel.h"
 #include "framework/McxDateEdit.h"
 #include "framework/Mcxspinedit.h"
-#include "platform/Database.h"
+#include "platform/data/Database.h"
 
 #include <QString>
 #include <vector>

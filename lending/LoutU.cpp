@@ -3,7 +3,7 @@
 #include "BorrowerList.h"
 #include "LendingRules.h"
 #include "framework/DataModule.h"
-#include "platform/Clock.h"
+#include "platform/os/Clock.h"
 
 #include <QGridLayout>
 

@@ -2,7 +2,7 @@
 
 #include "UsrBookU.h"
 #include "UsrEditU.h"
-#include "platform/Ui.h"
+#include "platform/gui/Ui.h"
 
 #include <QGridLayout>
 

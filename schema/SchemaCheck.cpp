@@ -1,7 +1,7 @@
 #include "SchemaCheck.h"
 
 #include "Schema.h"
-#include "platform/DbError.h"
+#include "platform/data/DbError.h"
 
 using namespace Qt::StringLiterals;
 using platform::FieldKind;

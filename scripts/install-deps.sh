@@ -9,6 +9,8 @@ packages=(
     fonts-noto-cjk xvfb xauth x11-utils imagemagick python3
     dbus-bin at-spi2-core python3-pyatspi python3-xlib desktop-file-utils
     time valgrind
+    libpq-dev postgresql-15
+    libzint-dev mdbtools-dev mdbtools poppler-utils zbar-tools
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #include "NewDatabaseFile.h"
 
 #include "ToolError.h"
-#include "platform/DbError.h"
+#include "platform/data/DbError.h"
 #include "schema/DataFile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "RowText.h"
 
-#include "platform/DateConv.h"
+#include "platform/data/DateConv.h"
 
 using namespace Qt::StringLiterals;
 

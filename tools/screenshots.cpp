@@ -17,10 +17,10 @@
 #include "lending/UsrBookU.h"
 #include "lending/UsrEditU.h"
 #include "lending/UsrU.h"
-#include "platform/Clock.h"
-#include "platform/SqlQuote.h"
-#include "platform/WebEngineSetup.h"
-#include "platform/WebPage.h"
+#include "platform/data/SqlQuote.h"
+#include "platform/os/Clock.h"
+#include "platform/os/WebEngineSetup.h"
+#include "platform/os/WebPage.h"
 #include "schema/DataFile.h"
 
 #include <QApplication>

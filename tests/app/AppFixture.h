@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/DataModule.h"
-#include "platform/Database.h"
+#include "platform/data/Database.h"
 #include "schema/DataFile.h"
 #include "schema/SchemaFixture.h"
 

@@ -1,7 +1,7 @@
 // Start-up: where the database is looked for, the showsql switch, and every way opening fails.
 #include "app/dmU.h"
-#include "platform/Clock.h"
-#include "platform/Database.h"
+#include "platform/data/Database.h"
+#include "platform/os/Clock.h"
 #include "schema/Schema.h"
 #include "support/ScriptedUi.h"
 #include "support/TestSupport.h"

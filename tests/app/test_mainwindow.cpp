@@ -4,9 +4,9 @@
 #include "app/MainU.h"
 #include "app/SetU.h"
 #include "framework/BaseToolU.h"
-#include "platform/Ui.h"
-#include "platform/WebEngineSetup.h"
-#include "platform/WebPage.h"
+#include "platform/gui/Ui.h"
+#include "platform/os/WebEngineSetup.h"
+#include "platform/os/WebPage.h"
 #include "support/ScriptedUi.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "framework/DataModule.h"
-#include "platform/Clock.h"
-#include "platform/Database.h"
-#include "platform/Ui.h"
+#include "platform/data/Database.h"
+#include "platform/gui/Ui.h"
+#include "platform/os/Clock.h"
 #include "schema/DataFile.h"
 #include "schema/Schema.h"
 #include "support/TestSupport.h"

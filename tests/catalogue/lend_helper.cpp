@@ -14,9 +14,9 @@
 #include "lending/LendingRules.h"
 #include "lending/LinU.h"
 #include "lending/LoutU.h"
-#include "platform/Clock.h"
-#include "platform/DateConv.h"
-#include "platform/Ui.h"
+#include "platform/data/DateConv.h"
+#include "platform/gui/Ui.h"
+#include "platform/os/Clock.h"
 #include "schema/DataFile.h"
 
 #include <QApplication>

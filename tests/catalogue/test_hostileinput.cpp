@@ -13,7 +13,7 @@
 #include "lending/LoutU.h"
 #include "lending/UsrEditU.h"
 #include "lending/UsrU.h"
-#include "platform/WebEngineSetup.h"
+#include "platform/os/WebEngineSetup.h"
 
 #include <QApplication>
 

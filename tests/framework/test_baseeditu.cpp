@@ -7,7 +7,7 @@
 #include "framework/McxMemo.h"
 #include "framework/McxTextEdit.h"
 #include "framework/Mcxspinedit.h"
-#include "platform/DateConv.h"
+#include "platform/data/DateConv.h"
 #include "support/ScriptedUi.h"
 
 #include <QGridLayout>

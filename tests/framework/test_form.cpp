@@ -4,7 +4,7 @@
 #include "framework/McxMemo.h"
 #include "framework/McxTextEdit.h"
 #include "framework/Mcxspinedit.h"
-#include "platform/Form.h"
+#include "platform/gui/Form.h"
 #include "support/ScriptedUi.h"
 
 #include <QAbstractItemView>

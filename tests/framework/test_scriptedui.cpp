@@ -1,4 +1,4 @@
-#include "platform/Form.h"
+#include "platform/gui/Form.h"
 #include "support/ScriptedUi.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
-#include "platform/DbError.h"
-#include "platform/Ui.h"
+#include "platform/data/DbError.h"
+#include "platform/gui/Ui.h"
 #include "support/ScriptedUi.h"
 
 #include <QMessageBox>

@@ -6,9 +6,9 @@
 // it refuses is refused there too, with a DialectError.
 
 #include "FuzzInput.h"
-#include "platform/DateConv.h"
-#include "platform/DbError.h"
-#include "platform/SqlDialect.h"
+#include "platform/data/DateConv.h"
+#include "platform/data/DbError.h"
+#include "platform/data/SqlDialect.h"
 
 #include <cmath>
 #include <cstdio>

@@ -7,9 +7,9 @@
 // changes nothing, a delete only rows of its own table, and no statement the schema.
 
 #include "FuzzInput.h"
-#include "platform/Database.h"
-#include "platform/DbError.h"
-#include "platform/SqlDialect.h"
+#include "platform/data/Database.h"
+#include "platform/data/DbError.h"
+#include "platform/data/SqlDialect.h"
 #include "schema/DataFile.h"
 #include "schema/Schema.h"
 

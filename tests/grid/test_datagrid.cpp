@@ -1,9 +1,9 @@
 // The data grid over a small lending table: the flat and the grouped model, sorting by a
 // permutation, the mapping of the grid's current row to the query's, the grouping band.
 
-#include "platform/DataGrid.h"
-#include "platform/Database.h"
-#include "platform/GridGroupBand.h"
+#include "platform/data/Database.h"
+#include "platform/gui/DataGrid.h"
+#include "platform/gui/GridGroupBand.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>

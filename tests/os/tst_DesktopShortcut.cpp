@@ -1,4 +1,4 @@
-#include "platform/DesktopShortcut.h"
+#include "platform/os/DesktopShortcut.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

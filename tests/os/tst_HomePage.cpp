@@ -1,4 +1,4 @@
-#include "platform/HomePage.h"
+#include "platform/os/HomePage.h"
 
 #include <QRegularExpression>
 #include <QtTest>

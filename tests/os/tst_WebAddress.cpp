@@ -1,4 +1,4 @@
-#include "platform/WebAddress.h"
+#include "platform/os/WebAddress.h"
 
 #include <QUrlQuery>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "platform/WebEngineSetup.h"
+#include "platform/os/WebEngineSetup.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "platform/HomePage.h"
-#include "platform/WebAddress.h"
-#include "platform/WebEngineSetup.h"
-#include "platform/WebPage.h"
+#include "platform/os/HomePage.h"
+#include "platform/os/WebAddress.h"
+#include "platform/os/WebEngineSetup.h"
+#include "platform/os/WebPage.h"
 
 #include <QApplication>
 #include <QTcpServer>

@@ -2,8 +2,8 @@
 
 #include "framework/BaseListU.h"
 #include "framework/DataModule.h"
-#include "platform/Clock.h"
-#include "platform/Database.h"
+#include "platform/data/Database.h"
+#include "platform/os/Clock.h"
 #include "schema/Schema.h"
 #include "support/TestSupport.h"
 

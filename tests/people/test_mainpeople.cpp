@@ -5,7 +5,7 @@
 #include "app/MainU.h"
 #include "lending/UsrBookOverU.h"
 #include "lending/UsrU.h"
-#include "platform/WebEngineSetup.h"
+#include "platform/os/WebEngineSetup.h"
 #include "support/ScriptedUi.h"
 
 #include <QApplication>

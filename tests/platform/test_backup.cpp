@@ -2,9 +2,9 @@
 // backup holds every record; the daily backups are made at most once a day and the newest
 // seven are kept.
 #include "PlatformFixture.h"
-#include "platform/Backup.h"
-#include "platform/Clock.h"
-#include "platform/DbError.h"
+#include "platform/data/Backup.h"
+#include "platform/data/DbError.h"
+#include "platform/os/Clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/DateConv.h"
+#include "platform/data/DateConv.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "PlatformFixture.h"
-#include "platform/DateConv.h"
-#include "platform/DbError.h"
-#include "platform/SqlDialect.h"
+#include "platform/data/DateConv.h"
+#include "platform/data/DbError.h"
+#include "platform/data/SqlDialect.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "PlatformFixture.h"
-#include "platform/DateConv.h"
-#include "platform/DbError.h"
+#include "platform/data/DateConv.h"
+#include "platform/data/DbError.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "PlatformFixture.h"
-#include "platform/DbError.h"
-#include "platform/SqlQuote.h"
+#include "platform/data/DbError.h"
+#include "platform/data/SqlQuote.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Database.h"
+#include "platform/data/Database.h"
 #include "schema/DataFile.h"
 #include "schema/Schema.h"
 #include "support/TestSupport.h"

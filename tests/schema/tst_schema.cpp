@@ -2,8 +2,8 @@
 // settings row and the two lending views.
 #include "schema/SchemaFixture.h"
 
-#include "platform/DbError.h"
-#include "platform/SqlDialect.h"
+#include "platform/data/DbError.h"
+#include "platform/data/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
 using platform::FieldDef;

@@ -1,6 +1,6 @@
 #include "ScriptedUi.h"
 
-#include "platform/Form.h"
+#include "platform/gui/Form.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Ui.h"
+#include "platform/gui/Ui.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,7 +1,7 @@
 // A new database file appears complete or not at all, and never replaces an existing file.
 #include "tools/NewDatabaseFile.h"
 
-#include "platform/DbError.h"
+#include "platform/data/DbError.h"
 #include "schema/DataFile.h"
 #include "support/TestSupport.h"
 #include "tools/ToolError.h"

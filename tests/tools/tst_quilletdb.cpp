@@ -1,7 +1,7 @@
 // quillet-db run as the user runs it: a child process with arguments, output and exit code.
 #include "schema/SchemaFixture.h"
 
-#include "platform/DbError.h"
+#include "platform/data/DbError.h"
 #include "schema/SchemaCheck.h"
 
 #include <QDir>

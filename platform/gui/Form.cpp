@@ -1,6 +1,6 @@
-#include "Form.h"
+#include "platform/gui/Form.h"
 
-#include "Ui.h"
+#include "platform/gui/Ui.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

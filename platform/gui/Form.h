@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ui.h"
+#include "platform/gui/Ui.h"
 
 #include <QAbstractButton>
 #include <QDialog>

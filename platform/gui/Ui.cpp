@@ -1,6 +1,6 @@
-#include "Ui.h"
+#include "platform/gui/Ui.h"
 
-#include "DbError.h"
+#include "platform/data/DbError.h"
 
 #include <QDialog>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
-#include "SqliteSupport.h"
+#include "platform/data/Database.h"
+#include "platform/data/sqlite/SqliteSupport.h"
 
 #include <QElapsedTimer>
 #include <map>

@@ -1,7 +1,7 @@
-#include "DateConv.h"
-#include "DbError.h"
-#include "DbMessages.h"
-#include "QueryImpl.h"
+#include "platform/data/DateConv.h"
+#include "platform/data/DbError.h"
+#include "platform/data/DbMessages.h"
+#include "platform/data/QueryImpl.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "SqlDialect.h"
+#include "platform/data/SqlDialect.h"
 
-#include "DialectTree.h"
+#include "platform/data/DialectTree.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "HomePage.h"
+#include "platform/os/HomePage.h"
 
 using namespace Qt::StringLiterals;
 

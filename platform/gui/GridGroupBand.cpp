@@ -1,6 +1,6 @@
-#include "GridGroupBand.h"
+#include "platform/gui/GridGroupBand.h"
 
-#include "GridModel.h"
+#include "platform/gui/GridModel.h"
 
 #include <QApplication>
 #include <QDrag>

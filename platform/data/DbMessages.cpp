@@ -1,4 +1,4 @@
-#include "DbMessages.h"
+#include "platform/data/DbMessages.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowStore.h"
+#include "platform/data/RowStore.h"
 
 #include <QString>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "WebPage.h"
+#include "platform/os/WebPage.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

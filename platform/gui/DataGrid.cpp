@@ -1,7 +1,7 @@
-#include "DataGrid.h"
+#include "platform/gui/DataGrid.h"
 
-#include "Database.h"
-#include "GridGroupBand.h"
+#include "platform/data/Database.h"
+#include "platform/gui/GridGroupBand.h"
 
 #include <QItemSelectionModel>
 #include <QTreeView>

@@ -1,4 +1,4 @@
-#include "WebEngineSetup.h"
+#include "platform/os/WebEngineSetup.h"
 
 #include <QCoreApplication>
 #include <QList>

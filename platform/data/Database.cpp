@@ -1,9 +1,9 @@
-#include "Database.h"
+#include "platform/data/Database.h"
 
-#include "ConnectionImpl.h"
-#include "DateConv.h"
-#include "DbError.h"
-#include "DbMessages.h"
+#include "platform/data/sqlite/ConnectionImpl.h"
+#include "platform/data/DateConv.h"
+#include "platform/data/DbError.h"
+#include "platform/data/DbMessages.h"
 
 #include <QFile>
 #include <QFileInfo>

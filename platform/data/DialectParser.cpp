@@ -1,7 +1,7 @@
-#include "DateConv.h"
-#include "DbError.h"
-#include "DbMessages.h"
-#include "DialectTree.h"
+#include "platform/data/DateConv.h"
+#include "platform/data/DbError.h"
+#include "platform/data/DbMessages.h"
+#include "platform/data/DialectTree.h"
 
 #include <QSet>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "DesktopShortcut.h"
+#include "platform/os/DesktopShortcut.h"
 
 #include <QDir>
 #include <QFile>

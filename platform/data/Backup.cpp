@@ -1,10 +1,10 @@
-#include "Backup.h"
+#include "platform/data/Backup.h"
 
-#include "Clock.h"
-#include "ConnectionImpl.h"
-#include "Database.h"
-#include "DbError.h"
-#include "SqliteSupport.h"
+#include "platform/os/Clock.h"
+#include "platform/data/sqlite/ConnectionImpl.h"
+#include "platform/data/Database.h"
+#include "platform/data/DbError.h"
+#include "platform/data/sqlite/SqliteSupport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "GridModel.h"
+#include "platform/gui/GridModel.h"
 
-#include "Database.h"
+#include "platform/data/Database.h"
 
 #include <QFont>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "SqliteSupport.h"
+#include "platform/data/sqlite/SqliteSupport.h"
 
-#include "DbError.h"
-#include "DbMessages.h"
+#include "platform/data/DbError.h"
+#include "platform/data/DbMessages.h"
 
 #include <QList>
 

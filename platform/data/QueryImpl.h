@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ConnectionImpl.h"
-#include "Database.h"
-#include "RowStore.h"
-#include "SqlDialect.h"
+#include "platform/data/sqlite/ConnectionImpl.h"
+#include "platform/data/Database.h"
+#include "platform/data/RowStore.h"
+#include "platform/data/SqlDialect.h"
 
 // Private to platform/: what a query holds, shared by its reading, writing and field code.
 namespace platform {

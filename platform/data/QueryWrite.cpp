@@ -1,6 +1,6 @@
-#include "DbError.h"
-#include "DbMessages.h"
-#include "QueryImpl.h"
+#include "platform/data/DbError.h"
+#include "platform/data/DbMessages.h"
+#include "platform/data/QueryImpl.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "DateConv.h"
+#include "platform/data/DateConv.h"
 
 #include <cmath>
 

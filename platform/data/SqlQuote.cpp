@@ -1,4 +1,4 @@
-#include "SqlQuote.h"
+#include "platform/data/SqlQuote.h"
 
 namespace platform {
 

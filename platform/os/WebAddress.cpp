@@ -1,4 +1,4 @@
-#include "WebAddress.h"
+#include "platform/os/WebAddress.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridModel.h"
+#include "platform/gui/GridModel.h"
 
 #include <QStringList>
 #include <QWidget>
