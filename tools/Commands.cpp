@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "DemoData.h"
+#include "JetImport.h"
 #include "NewDatabaseFile.h"
 #include "RowText.h"
 #include "ToolError.h"
@@ -184,6 +185,8 @@ int runTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             return runDemo(command, out);
         case ToolCommand::Kind::Backup:
             return runBackup(command, out);
+        case ToolCommand::Kind::Import:
+            return runImport(command, out);
         }
     } catch (const ToolError& error) {
         err << error.message() << u'\n';
