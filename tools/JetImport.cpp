@@ -76,8 +76,9 @@ std::variant<QVariant, Refusal> convert(const JetCell& cell, const schema::Colum
                            u"%1 不是文本"_s.arg(column.name)};
         if (column.kind == FieldKind::Text && text.size() > column.size)
             return Refusal{
-                u"%1 has %2 characters, more than %3"_s.arg(column.name).arg(text.size()).arg(
-                    column.size),
+                u"%1 has %2 characters, more than %3"_s.arg(column.name)
+                    .arg(text.size())
+                    .arg(column.size),
                 u"%1 有 %2 个字符，超过 %3"_s.arg(column.name).arg(text.size()).arg(column.size)};
         return QVariant(text);
     }
@@ -175,17 +176,17 @@ std::vector<ImportNote> findOutOfStep(const TakenTable& items, const TakenTable&
                              u"lent to %1, but no lending of it is open"_s.arg(usr),
                              u"借出人为 %1，但没有未归还的借出记录"_s.arg(usr)});
         else if (!lent && openCount > 0)
-            notes.push_back({u"base_book"_s, key,
-                             u"shows no borrower, but lending %1 of it is open"_s.arg(
-                                 keyList(found->second)),
-                             u"没有借出人，但借出记录 %1 未归还"_s.arg(keyList(found->second))});
+            notes.push_back(
+                {u"base_book"_s, key,
+                 u"shows no borrower, but lending %1 of it is open"_s.arg(keyList(found->second)),
+                 u"没有借出人，但借出记录 %1 未归还"_s.arg(keyList(found->second))});
         else if (openCount > 1)
-            notes.push_back({u"base_book"_s, key,
-                             u"lent to %1 with %2 open lendings (%3)"_s.arg(usr).arg(openCount).arg(
-                                 keyList(found->second)),
-                             u"借出人为 %1，但有 %2 条未归还的借出记录（%3）"_s.arg(usr)
-                                 .arg(openCount)
-                                 .arg(keyList(found->second))});
+            notes.push_back(
+                {u"base_book"_s, key,
+                 u"lent to %1 with %2 open lendings (%3)"_s.arg(usr).arg(openCount).arg(
+                     keyList(found->second)),
+                 u"借出人为 %1，但有 %2 条未归还的借出记录（%3）"_s.arg(usr).arg(openCount).arg(
+                     keyList(found->second))});
     }
     for (const auto& [book, keys] : open)
         if (!itemKeys.count(book))
@@ -220,16 +221,15 @@ void checkResult(const QString& target, const ImportSummary& summary,
                     u"((SELECT count(*) FROM bill_lend l WHERE l.bookid = b.oid AND "
                     u"l.backdt IS NULL) = 1)"_s);
     if (offStep != itemsOutOfStep)
-        problems.push_back(u"%1 items are out of step with their lendings instead of %2"_s.arg(
-                                                                                               offStep)
-                               .arg(itemsOutOfStep));
+        problems.push_back(
+            u"%1 items are out of step with their lendings instead of %2"_s.arg(offStep).arg(
+                itemsOutOfStep));
     Q_UNUSED(summary);
     if (!problems.empty()) {
         QStringList lines;
         for (const auto& p : problems)
             lines << p;
-        throw ToolError(u"The new database did not pass its check: %1."_s.arg(
-            lines.join(u"; "_s)));
+        throw ToolError(u"The new database did not pass its check: %1."_s.arg(lines.join(u"; "_s)));
     }
 }
 
@@ -246,8 +246,8 @@ ImportSummary importJetDatabase(const QString& jetPath, const QString& target) {
                         u"this build of the database tool does not have."_s);
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() || targetInfo.isSymLink())
-        throw ToolError(u"%1 already exists; the database tool never overwrites a file."_s.arg(
-            shown(target)));
+        throw ToolError(
+            u"%1 already exists; the database tool never overwrites a file."_s.arg(shown(target)));
 
     ImportSummary summary;
     summary.source = jetPath;
@@ -342,8 +342,8 @@ ImportSummary importJetDatabase(const QString& jetPath, const QString& target) {
         checkResult(target, summary, written, qint64(itemsOff.size()));
     } catch (const platform::DbError& error) {
         removeDatabaseFile(target);
-        throw ToolError(u"The new database %1 could not be checked: %2"_s.arg(shown(target),
-                                                                             error.message()));
+        throw ToolError(
+            u"The new database %1 could not be checked: %2"_s.arg(shown(target), error.message()));
     } catch (...) {
         removeDatabaseFile(target);
         throw;
@@ -384,9 +384,8 @@ QString importSummaryText(const ImportSummary& summary) {
     if (summary.notTaken.empty()) {
         out << u"Every row was taken.\n"_s;
     } else {
-        out << u"%1 not taken:\n"_s.arg(summary.notTaken.size() == 1
-                                            ? u"1 row"_s
-                                            : u"%1 rows"_s.arg(summary.notTaken.size()));
+        out << u"%1 not taken:\n"_s.arg(
+            summary.notTaken.size() == 1 ? u"1 row"_s : u"%1 rows"_s.arg(summary.notTaken.size()));
         for (const auto& note : summary.notTaken)
             out << u"  %1 %2: %3\n"_s.arg(note.table).arg(note.key).arg(note.reason);
     }

@@ -423,6 +423,7 @@ def lending_data(items, people, lendings, seed):
     shown_free[6] = ""
     shown_free[7] = None
 
+    tables["base_book"].out_of_step = [lent_without[0], shown_free[0]]
     tables["base_book"].rows = book_rows
     tables["bill_lend"].rows = lend_rows
     tables["param"].rows = [[1, "青石社区图书室", "图书", "12345678"]]
@@ -511,7 +512,8 @@ def main():
         verify(args.out, chosen)
     if args.expected:
         with open(args.expected, "w", encoding="utf-8") as out:
-            json.dump({t.name: {"columns": [c.name for c in t.columns], "rows": t.rows}
+            json.dump({t.name: {"columns": [c.name for c in t.columns], "rows": t.rows,
+                                "outOfStep": getattr(t, "out_of_step", [])}
                        for t in chosen}, out, ensure_ascii=False)
 
 
