@@ -263,8 +263,9 @@ ImportSummary importJetDatabase(const QString& jetPath, const QString& target) {
         if (!present.contains(name, Qt::CaseInsensitive))
             missing << name;
     if (!missing.isEmpty())
-        throw ToolError(u"%1 is a Jet 4.0 database but not the lending desk's: it has no table "
-                        u"%2."_s.arg(shown(jetPath), missing.join(u", "_s)));
+        throw ToolError(u"%1 is a Jet 4.0 database but not the lending desk's: %2 %3."_s.arg(
+            shown(jetPath), missing.size() == 1 ? u"it has no table"_s : u"it lacks the tables"_s,
+            missing.join(u", "_s)));
 
     std::map<QString, JetTable> tables;
     for (const auto& name : ImportedTables) {

@@ -344,6 +344,17 @@ TITLES = ["三国演义", "红楼梦", "电钻 Bosch GSB", "Le Petit Prince", "�
           "It's \"quoted\"", "西游记", "梯子 3m", "C++ Primer", "百年孤独", "50% 折扣手册", "a,b;c"]
 
 
+def add_bad_rows(tables):
+    """Rows a take-over cannot keep: a key 0 (the program's "new record"), a negative key and a
+    key that appears twice (the writer makes no primary-key index that would stop it)."""
+    tables["base_usr"].rows.append([0, "零号", "ling"])
+    tables["base_usr"].rows.append([3, "重复的人", "chongfu"])
+    lent = day_number(datetime.datetime(2024, 5, 6))
+    tables["bill_lend"].rows.append([-5, 1, "张伟", lent, None, lent, "", "", lent, lent])
+    tables["bill_lend"].bad = [-5]
+    tables["base_usr"].bad = [0, 3]
+
+
 def lending_data(items, people, lendings, seed):
     """Rows of the four tables: Chinese texts, quotes, empty and null texts, long remarks, dates
     with and without time, open and returned lendings and a few items out of step."""
@@ -503,9 +514,12 @@ def main():
     parser.add_argument("--expected")
     parser.add_argument("--without", action="append", default=[])
     parser.add_argument("--no-verify", action="store_true")
+    parser.add_argument("--bad-rows", action="store_true")
     args = parser.parse_args()
 
     tables = lending_data(args.items, args.people, args.lendings, args.seed)
+    if args.bad_rows:
+        add_bad_rows(tables)
     chosen = [t for name, t in tables.items() if name not in args.without]
     write_database(args.out, chosen, args.password)
     if not args.no_verify:
@@ -513,7 +527,8 @@ def main():
     if args.expected:
         with open(args.expected, "w", encoding="utf-8") as out:
             json.dump({t.name: {"columns": [c.name for c in t.columns], "rows": t.rows,
-                                "outOfStep": getattr(t, "out_of_step", [])}
+                                "outOfStep": getattr(t, "out_of_step", []),
+                                "notTaken": getattr(t, "bad", [])}
                        for t in chosen}, out, ensure_ascii=False)
 
 

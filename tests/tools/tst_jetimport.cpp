@@ -80,6 +80,7 @@ private slots:
     void readsAFileWithADatabasePassword();
     void importsEveryRowAsItWas();
     void listsTheRowsOutOfStep();
+    void listsTheRowsItCouldNotTake();
     void refusesWhatItCannotTakeOver_data();
     void refusesWhatItCannotTakeOver();
     void toolPrintsTheSummary();
@@ -212,6 +213,35 @@ void TestJetImport::listsTheRowsOutOfStep() {
     QVERIFY(tools::importSummaryTextZh(summary, 20).contains(u"借还状态不一致 2 条"_s));
 }
 
+void TestJetImport::listsTheRowsItCouldNotTake() {
+    const QString source = folder_.path(u"bad-rows.mdb"_s);
+    QVERIFY(writeLendingFile(
+        source, folder_.path(u"bad-rows.json"_s),
+        {u"--items"_s, u"40"_s, u"--people"_s, u"6"_s, u"--lendings"_s, u"50"_s, u"--bad-rows"_s}));
+    const QString target = folder_.path(u"bad-rows.dll"_s);
+    const tools::ImportSummary summary = tools::importJetDatabase(source, target);
+    QStringList listed;
+    for (const auto& note : summary.notTaken)
+        listed << u"%1 %2: %3"_s.arg(note.table).arg(note.key).arg(note.reason);
+    QCOMPARE(listed, (QStringList{u"base_usr 0: its key is not a positive number"_s,
+                                  u"base_usr 3: its key appears twice"_s,
+                                  u"bill_lend -5: its key is not a positive number"_s}));
+    QCOMPARE(summary.peopleRead, 8);
+    QCOMPARE(summary.peopleTaken, 6);
+    QCOMPARE(summary.lendingsRead - summary.lendingsTaken, 1);
+    QVERIFY(tools::importSummaryText(summary).contains(u"3 rows not taken:\n"_s));
+    QVERIFY(tools::importSummaryTextZh(summary, 20).contains(u"未能导入 3 行"_s));
+
+    // The first row with a key is the one kept; the rest of the file is all there.
+    platform::Connection db;
+    db.setConnectionString(schema::connectionString(target));
+    db.open();
+    QCOMPARE(db.nativeValue(u"SELECT usr FROM base_usr WHERE oid = 3"_s).toString(),
+             expected_[u"base_usr"_s][u"rows"_s].toArray()[2].toArray()[1].toString());
+    QCOMPARE(db.nativeValue(u"SELECT count(*) FROM base_usr"_s).toInt(), 6);
+    QCOMPARE(db.nativeValue(u"SELECT count(*) FROM bill_lend WHERE oid <= 0"_s).toInt(), 0);
+}
+
 void TestJetImport::refusesWhatItCannotTakeOver_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("message");
@@ -238,8 +268,9 @@ void TestJetImport::refusesWhatItCannotTakeOver_data() {
     notes.close();
     QTest::newRow("not a database") << text << u"is not a Jet 4.0 (Access) database"_s;
     QTest::newRow("missing file") << folder_.path(u"nowhere.mdb"_s) << u"cannot be read"_s;
-    QTest::newRow("other tables") << Jet4Dir + u"/V2000_types.mdb"_s
-                                  << u"not the lending desk's: it has no table base_book"_s;
+    QTest::newRow("other tables")
+        << Jet4Dir + u"/V2000_types.mdb"_s
+        << u"not the lending desk's: it lacks the tables base_book, base_usr"_s;
     const QString noParam = folder_.path(u"no-param.mdb"_s);
     writeLendingFile(noParam, folder_.path(u"no-param.json"_s),
                      {u"--items"_s, u"40"_s, u"--people"_s, u"5"_s, u"--lendings"_s, u"60"_s,
