@@ -32,6 +32,19 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// The tables as the program's users know them.
+QString tableNameZh(const QString& table) {
+    if (table == u"base_book"_s)
+        return u"物品"_s;
+    if (table == u"base_usr"_s)
+        return u"人员"_s;
+    if (table == u"bill_lend"_s)
+        return u"借还记录"_s;
+    if (table == u"param"_s)
+        return u"设置"_s;
+    return table;
+}
+
 QString quotedText(const QVariant& value) {
     return value.isNull() ? u"(null)"_s : u"\""_s + value.toString() + u"\""_s;
 }
@@ -412,7 +425,7 @@ QString importSummaryTextZh(const ImportSummary& summary, int maxLines) {
             }
             if (listed > maxLines)
                 return;
-            lines << u"  %1 %2：%3"_s.arg(note.table).arg(note.key).arg(note.reasonZh);
+            lines << u"  %1 %2：%3"_s.arg(tableNameZh(note.table)).arg(note.key).arg(note.reasonZh);
             ++listed;
         }
     };
