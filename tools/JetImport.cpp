@@ -210,13 +210,32 @@ std::vector<ImportNote> findOutOfStep(const TakenTable& items, const TakenTable&
     return notes;
 }
 
+// Writes the rows taken into the new schema, whose settings row they replace when the Jet
+// file had one. Engine-neutral: the same for any connection the data layer opens.
+std::map<QString, qint64> writeTakenRows(platform::Connection& connection,
+                                         const std::map<QString, TakenTable>& taken,
+                                         bool settingsRowFound) {
+    std::map<QString, qint64> written;
+    // The settings rows come from the Jet file as they were, a null QQ number and all.
+    if (settingsRowFound)
+        connection.executeNative(u"DELETE FROM param"_s);
+    for (const auto& name : ImportedTables) {
+        const TakenTable& table = taken.at(name);
+        platform::BulkInsert insert(connection, name, table.columns);
+        for (const auto& row : table.rows)
+            insert.add(row);
+        written[name] = qint64(table.rows.size());
+    }
+    return written;
+}
+
 qint64 countOf(platform::Connection& connection, const QString& sql) {
     return connection.nativeValue(sql).toLongLong();
 }
 
 // The new file opens with the program's password and holds what the import wrote.
-void checkResult(const QString& target, const ImportSummary& summary,
-                 const std::map<QString, qint64>& written, qint64 itemsOutOfStep) {
+void checkResult(const QString& target, const std::map<QString, qint64>& written,
+                 qint64 itemsOutOfStep) {
     platform::Connection connection;
     connection.setConnectionString(schema::connectionString(target));
     connection.open();
@@ -237,7 +256,6 @@ void checkResult(const QString& target, const ImportSummary& summary,
         problems.push_back(
             u"%1 items are out of step with their lendings instead of %2"_s.arg(offStep).arg(
                 itemsOutOfStep));
-    Q_UNUSED(summary);
     if (!problems.empty()) {
         QStringList lines;
         for (const auto& p : problems)
@@ -304,6 +322,7 @@ ImportSummary importJetDatabase(const QString& jetPath, const QString& target) {
     summary.itemsRead = qint64(tables.at(u"base_book"_s).rows.size());
     summary.peopleRead = qint64(tables.at(u"base_usr"_s).rows.size());
     summary.lendingsRead = qint64(tables.at(u"bill_lend"_s).rows.size());
+    tables.clear(); // only the rows taken are needed from here on
     summary.itemsTaken = qint64(taken.at(u"base_book"_s).rows.size());
     summary.peopleTaken = qint64(taken.at(u"base_usr"_s).rows.size());
     summary.lendingsTaken = qint64(taken.at(u"bill_lend"_s).rows.size());
@@ -337,23 +356,14 @@ ImportSummary importJetDatabase(const QString& jetPath, const QString& target) {
         connection.executeNative(u"PRAGMA cache_size = -262144"_s);
         platform::Transaction transaction(connection);
         schema::createSchema(connection, summary.company.toString(), summary.itemKind.toString());
-        // The settings rows come from the Jet file as they were, null QQ number and all.
-        if (summary.settingsRowFound)
-            connection.executeNative(u"DELETE FROM param"_s);
-        for (const auto& name : ImportedTables) {
-            const TakenTable& table = taken.at(name);
-            platform::BulkInsert insert(connection, name, table.columns);
-            for (const auto& row : table.rows)
-                insert.add(row);
-            written[name] = qint64(table.rows.size());
-        }
+        written = writeTakenRows(connection, taken, summary.settingsRowFound);
         transaction.commit();
     });
     if (!summary.settingsRowFound)
         written[u"param"_s] += 1;
 
     try {
-        checkResult(target, summary, written, qint64(itemsOff.size()));
+        checkResult(target, written, qint64(itemsOff.size()));
     } catch (const platform::DbError& error) {
         removeDatabaseFile(target);
         throw ToolError(
