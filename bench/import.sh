@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Taking over a Jet 4.0 desk database: `quillet-db import` of a generated file with ITEMS items,
 # 2,000 people and 4×ITEMS lendings, against a floor measured in the same run: mdbtools'
-# mdb-export reading the same four tables to /dev/null (reading the file and nothing else).
+# mdb-export reading the same four tables to /dev/null (reading the file and nothing else);
+# and, for scale, `quillet-db demo` writing as many rows into a new file.
 #
 #   bench/import.sh [--items N] [--runs N]
 #
 # Builds the release preset's database tool first. The Jet file is made once by the tests'
 # writer (tests/jet4/jet4writer.py, read back through mdb-schema and mdb-export) and kept in
-# build/bench-data. Prints the median wall time and the largest peak memory of each.
+# build/bench-data. Prints the median wall time, the median CPU time (user and system) and the
+# largest peak memory of each; on a loaded machine the wall time waits for the processor and
+# the disk, and the CPU time shows the work itself.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,12 +48,17 @@ measure() { # label, command...
     : >"$times"
     for _ in $(seq "$runs"); do
         rm -f "$data/import-target.dll"
-        /usr/bin/time -a -o "$times" -f "%e %M" "$@" >/dev/null
+        /usr/bin/time -a -o "$times" -f "%e %M %U %S" "$@" >/dev/null
     done
-    sort -n "$times" | awk -v label="$label" -v runs="$runs" '
-        { t[NR] = $1; if ($2 > m) m = $2 }
-        END { printf "%-40s median %6.2f s  (min %.2f, max %.2f)  peak %4.0f MB  (%d runs)\n",
-              label, t[int((NR + 1) / 2)], t[1], t[NR], m / 1024, runs }'
+    local mid=$(((runs + 1) / 2))
+    local wall cpu low high peak
+    wall=$(cut -d' ' -f1 "$times" | sort -n | sed -n "${mid}p")
+    low=$(cut -d' ' -f1 "$times" | sort -n | head -n1)
+    high=$(cut -d' ' -f1 "$times" | sort -n | tail -n1)
+    cpu=$(awk '{ printf "%.2f\n", $3 + $4 }' "$times" | sort -n | sed -n "${mid}p")
+    peak=$(awk '$2 > m { m = $2 } END { printf "%.0f", m / 1024 }' "$times")
+    printf "%-38s median %6.2f s (min %.2f, max %.2f), CPU %s s, peak %s MB, %d runs\n" \
+        "$label" "$wall" "$low" "$high" "$cpu" "$peak" "$runs"
 }
 
 export_all() {
@@ -64,3 +72,6 @@ export jet
 echo "Jet 4.0 file: $items items, 2000 people, $((items * 4)) lendings, $(du -m "$jet" | cut -f1) MB"
 measure "quillet-db import" "$build/tools/quillet-db" import "$jet" "$data/import-target.dll"
 measure "floor: mdb-export of the four tables" bash -c export_all
+# Writing as many rows into a new encrypted file, with the same indexes and one transaction.
+measure "for scale: quillet-db demo, same rows" "$build/tools/quillet-db" demo \
+    "$data/import-target.dll" --items "$items" --people 2000 --lendings $((items * 4)) --seed 7
