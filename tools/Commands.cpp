@@ -157,17 +157,23 @@ int runBackup(const ToolCommand& command, QTextStream& out) {
         throw ToolError(u"Could not back up %1: another program kept it busy; try again when "
                         u"it has finished: %2"_s.arg(shown(command.file), error.message()));
     } catch (const platform::DbError& error) {
-        // A damaged file fails the copy with the engine's generic words; say what is wrong.
+        // A damaged page fails the copy with the engine's generic words ("SQL logic error");
+        // the integrity check tells damage apart from other failures.
         QString integrity;
+        bool readable = true;
         try {
             integrity = connection.integrityCheck().trimmed();
         } catch (const platform::DbError& check) {
+            readable = false;
             integrity = check.message();
         }
+        if (!readable)
+            throw ToolError(u"Could not back up %1: the file is damaged; part of it cannot be "
+                            u"read, so no whole copy can be made. Restore it from a backup. "
+                            u"(%2)"_s.arg(shown(command.file), integrity));
         if (integrity != u"ok"_s)
-            throw ToolError(u"Could not back up %1: the file is damaged, so a copy of it would be "
-                            u"damaged too. The integrity check found: %2"_s.arg(
-                                shown(command.file), integrity));
+            throw ToolError(u"Could not back up %1: the file is damaged; the integrity check "
+                            u"found: %2"_s.arg(shown(command.file), integrity));
         throw ToolError(u"Could not back up %1: %2"_s.arg(shown(command.file), error.message()));
     }
     connection.close();

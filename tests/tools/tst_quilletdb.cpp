@@ -288,8 +288,9 @@ void TestQuilletDb::messagesSayWhatIsWrong() {
     file.write(QByteArray(512, '\x5a'));
     file.close();
     const Run damaged = runDb({u"backup"_s, demo, folder.path(u"demo-copy.dll"_s)});
-    QVERIFY2(damaged.exitCode == 1 && damaged.err.contains(u"damaged"_s) &&
-                 !damaged.err.contains(u"SQL logic error"_s),
+    QVERIFY2(damaged.exitCode == 1 &&
+                 damaged.err.startsWith(u"Could not back up %1: the file is damaged"_s.arg(
+                     QDir::toNativeSeparators(demo))),
              qPrintable(described(damaged)));
     QVERIFY(!QFile::exists(folder.path(u"demo-copy.dll"_s)));
 }
