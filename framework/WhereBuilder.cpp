@@ -100,7 +100,8 @@ filterDescriptors(const std::vector<platform::Component>& components) {
         else if (const auto* combo = component.as<TMcxComboBox>())
             filters.push_back({FilterKind::Combo, combo->text(), combo->MFld, combo->MEqual, {}});
         else if (const auto* date = component.as<TMcxDateEdit>())
-            filters.push_back({FilterKind::Date, dateText(*date), date->MFld, false, date->MFromTo});
+            filters.push_back(
+                {FilterKind::Date, dateText(*date), date->MFld, false, date->MFromTo});
         else if (const auto* spin = component.as<TMcxspinedit>())
             filters.push_back({FilterKind::Spin, spin->text(), spin->MFld, false, spin->MFromTo});
         else if (const auto* memo = component.as<TMcxMemo>())

@@ -66,13 +66,13 @@ std::vector<QString> checkLendingState(platform::Connection& connection) {
         const QString what = itemText(key, item);
         if (item.borrower.isEmpty()) {
             if (lendings.empty() && item.lent.isValid())
-                problems.push_back(u"%1 is not lent, but keeps the lend date %2."_s.arg(
-                    what, dayText(item.lent)));
+                problems.push_back(
+                    u"%1 is not lent, but keeps the lend date %2."_s.arg(what, dayText(item.lent)));
             for (const OpenLending& lending : lendings)
-                problems.push_back(u"%1 is not lent, but its lending %2 to %3 has no return date."_s
-                                       .arg(what)
-                                       .arg(lending.key)
-                                       .arg(lending.borrower));
+                problems.push_back(
+                    u"%1 is not lent, but its lending %2 to %3 has no return date."_s.arg(what)
+                        .arg(lending.key)
+                        .arg(lending.borrower));
             continue;
         }
         if (lendings.empty()) {
@@ -84,10 +84,11 @@ std::vector<QString> checkLendingState(platform::Connection& connection) {
             QStringList keys;
             for (const OpenLending& lending : lendings)
                 keys.append(QString::number(lending.key));
-            problems.push_back(u"%1 is lent to %2 and has %3 open lendings (%4); it must have one."_s
-                                   .arg(what, item.borrower)
-                                   .arg(lendings.size())
-                                   .arg(keys.join(u", "_s)));
+            problems.push_back(
+                u"%1 is lent to %2 and has %3 open lendings (%4); it must have one."_s
+                    .arg(what, item.borrower)
+                    .arg(lendings.size())
+                    .arg(keys.join(u", "_s)));
             continue;
         }
         const OpenLending& lending = lendings.front();

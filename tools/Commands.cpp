@@ -11,8 +11,8 @@
 #include "platform/data/SqlDialect.h"
 #include "platform/os/Clock.h"
 #include "schema/DataFile.h"
-#include "schema/Schema.h"
 #include "schema/LendingCheck.h"
+#include "schema/Schema.h"
 #include "schema/SchemaCheck.h"
 
 #include <QDir>

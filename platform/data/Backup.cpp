@@ -199,8 +199,7 @@ void DailyBackups::removeLeftovers() const {
     // Copies left half-written by a program that ended in the middle of its backup, with their
     // journals; a copy another program is still writing holds its lock and stays.
     const QRegularExpression name(u"^\\."_s + QRegularExpression::escape(stem_) +
-                                  u"\\d{4}-\\d{2}-\\d{2}"_s +
-                                  QRegularExpression::escape(suffix_) +
+                                  u"\\d{4}-\\d{2}-\\d{2}"_s + QRegularExpression::escape(suffix_) +
                                   u"\\.[0-9a-f]+\\.partial(?:-journal|-wal|-shm)?$"_s);
     const QDir dir(folder_);
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);

@@ -30,8 +30,8 @@ public:
 
     // Removes the half-written copies (and their journals) that a program killed during its
     // backup left behind, then makes today's backup (today from the program's clock) unless it
-    // exists, creating the folder when needed, then removes all but the newest `keep`. Returns the file made, empty
-    // when today's was already there. Raises DbError; what was there before stays.
+    // exists, creating the folder when needed, then removes all but the newest `keep`. Returns the
+    // file made, empty when today's was already there. Raises DbError; what was there before stays.
     QString makeToday(Connection& source);
 
 private:

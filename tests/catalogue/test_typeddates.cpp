@@ -99,8 +99,7 @@ void TestTypedDates::lendDate() {
         QCOMPARE(lib.data.cell(u"base_book"_s, lib.honglou, u"usr"_s), u"<null>"_s);
     } else {
         const qint64 lending = lib.data.lastLending();
-        QCOMPARE(lib.data.cell(u"bill_lend"_s, lending, u"bookid"_s),
-                 QString::number(lib.honglou));
+        QCOMPARE(lib.data.cell(u"bill_lend"_s, lending, u"bookid"_s), QString::number(lib.honglou));
         QCOMPARE(lib.data.cell(u"bill_lend"_s, lending, u"fromdt"_s), stored);
         QCOMPARE(lib.data.cell(u"bill_lend"_s, lending, u"todt"_s), latest);
         QCOMPARE(lib.data.cell(u"base_book"_s, lib.honglou, u"fromdt"_s), stored);
@@ -114,9 +113,7 @@ void TestTypedDates::lendDateFarAhead() {
     Library lib;
     lib.open();
     lib.select(lib.honglou);
-    lib.ui.expectModalOf<TfrmLout>([&](TfrmLout& f) {
-        typeAndEnter(f.fromdt, u"2999-12-20"_s);
-    });
+    lib.ui.expectModalOf<TfrmLout>([&](TfrmLout& f) { typeAndEnter(f.fromdt, u"2999-12-20"_s); });
     lib.book->btnLout->click();
     QVERIFY(lib.ui.verifyDone());
     const qint64 lending = lib.data.lastLending();

@@ -1,6 +1,5 @@
 #include "FrameworkFixture.h"
 #include "framework/BaseEditU.h"
-#include "framework/TextLimit.h"
 #include "framework/MLabel.h"
 #include "framework/McxCheckBox.h"
 #include "framework/McxComboBox.h"
@@ -8,6 +7,7 @@
 #include "framework/McxMemo.h"
 #include "framework/McxTextEdit.h"
 #include "framework/Mcxspinedit.h"
+#include "framework/TextLimit.h"
 #include "platform/data/DateConv.h"
 #include "support/ScriptedUi.h"
 
@@ -243,8 +243,7 @@ void TestBaseEditU::requiredCheck_data() {
     QTest::newRow("empty spin") << u"数量不能为空！"_s << u"qty"_s;
     QTest::newRow("empty date") << u"到期日期不能为空！"_s << u"due"_s;
     QTest::newRow("no date in a date box") << u"到期日期不是有效的日期！"_s << u"due"_s;
-    QTest::newRow("an empty required box before it first")
-        << u"名称不能为空！"_s << u"name"_s;
+    QTest::newRow("an empty required box before it first") << u"名称不能为空！"_s << u"name"_s;
     QTest::newRow("check box never required") << QString() << QString();
     QTest::newRow("unbound never required") << QString() << QString();
 }
@@ -334,11 +333,11 @@ void TestBaseEditU::writesEachKind() {
             form->due->editor()->selectAll();
             QTest::keyClicks(form->due->editor(), u"2025-12-31"_s);
         } else if (row.startsWith(u"no date"_s)) {
-        form->due->editor()->setText(u"2024-2-30"_s);
-    } else if (row.startsWith(u"an empty required"_s)) {
-        form->name->clear();
-        form->due->editor()->setText(u"2024-13-1"_s);
-    } else if (row.startsWith(u"check box"_s)) {
+            form->due->editor()->setText(u"2024-2-30"_s);
+        } else if (row.startsWith(u"an empty required"_s)) {
+            form->name->clear();
+            form->due->editor()->setText(u"2024-13-1"_s);
+        } else if (row.startsWith(u"check box"_s)) {
             form->flag->click();
         }
         form->btnSave->click();

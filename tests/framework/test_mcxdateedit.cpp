@@ -129,8 +129,7 @@ void TestMcxDateEdit::typedText_data() {
     QTest::newRow("slashes") << u"2024/3/5"_s << QDate(2024, 3, 5) << u"2024-03-05"_s;
     QTest::newRow("dots") << u"2024.03.5"_s << QDate(2024, 3, 5) << u"2024-03-05"_s;
     QTest::newRow("eight digits") << u"20240305"_s << QDate(2024, 3, 5) << u"2024-03-05"_s;
-    QTest::newRow("the same day again") << u"2024-1-31"_s << QDate(2024, 1, 31)
-                                        << u"2024-01-31"_s;
+    QTest::newRow("the same day again") << u"2024-1-31"_s << QDate(2024, 1, 31) << u"2024-01-31"_s;
     QTest::newRow("emptied") << QString() << QDate() << QString();
     QTest::newRow("no such day") << u"2024-02-30"_s << QDate() << u"2024-02-30"_s;
     QTest::newRow("not a date") << u"tomorrow"_s << QDate() << u"tomorrow"_s;

@@ -185,7 +185,8 @@ void TestSchemaCheck::lendingStateOutOfStep_data() {
     QTest::newRow("in step") << QStringList{} << QStringList{};
     QTest::newRow("lent without an open lending")
         << QStringList{u"update bill_lend set backdt = 45500 where oid = 1"_s}
-        << QStringList{u"Item A1 论语 (oid 1) is lent to 张三, but none of its lendings is open."_s};
+        << QStringList{
+               u"Item A1 论语 (oid 1) is lent to 张三, but none of its lendings is open."_s};
     QTest::newRow("open lending of a free item")
         << QStringList{u"insert into bill_lend (oid, bookid, usr, fromdt) values (2, 2, '李四', "
                        u"45444)"_s}
@@ -202,7 +203,8 @@ void TestSchemaCheck::lendingStateOutOfStep_data() {
         << QStringList{u"Item A1 论语 (oid 1) is lent to 张三 and has 2 open lendings (1, 2)"_s};
     QTest::newRow("lent to someone else")
         << QStringList{u"update base_book set usr = '王五' where oid = 1"_s}
-        << QStringList{u"Item A1 论语 (oid 1) is lent to 王五, but its open lending 1 names 张三."_s};
+        << QStringList{
+               u"Item A1 论语 (oid 1) is lent to 王五, but its open lending 1 names 张三."_s};
     QTest::newRow("lent on another day")
         << QStringList{u"update base_book set fromdt = 45445 where oid = 1"_s}
         << QStringList{u"Item A1 论语 (oid 1) was lent on 2024-06-02, but its open lending 1 says "
