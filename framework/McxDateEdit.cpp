@@ -34,7 +34,7 @@ TMcxDateEdit::TMcxDateEdit(QWidget* parent)
     layout->addWidget(edit_, 1);
     layout->addWidget(button_);
 
-    edit_->setMaxLength(10);
+    edit_->setMaxLength(12); // a date and a blank or two; a stored year past 9999 shows whole
     edit_->setPlaceholderText(QString());
     setFocusProxy(edit_);
     setFocusPolicy(edit_->focusPolicy());
