@@ -173,6 +173,12 @@ void TestMcxDateEdit::takeTypedReportsTextThatIsNoDate() {
     TMcxDateEdit filter;
     filter.setAccessibleName(u"借出时间至"_s);
     QCOMPARE(framework::notADateMessage(filter), u"借出时间至不是有效的日期！"_s);
+    // A date stored with a year past the boxes' range (written before they kept to it) shows
+    // whole and is refused, not cut into another date.
+    edit.setDate(QDate(10000, 1, 3));
+    QCOMPARE(edit.text(), u"10000-01-03"_s);
+    QVERIFY(!edit.takeTyped());
+    QCOMPARE(edit.text(), u"10000-01-03"_s);
     // Text set without the user's typing is taken all the same.
     edit.editor()->setText(u"2024.2.9"_s);
     QVERIFY(edit.holdsDate());
