@@ -6,8 +6,10 @@
 #include "NewDatabaseFile.h"
 #include "ToolError.h"
 #include "platform/data/Database.h"
+#include "platform/data/DateConv.h"
 #include "platform/data/DbError.h"
 #include "schema/DataFile.h"
+#include "schema/LendingCheck.h"
 #include "schema/Schema.h"
 #include "schema/SchemaCheck.h"
 
@@ -157,22 +159,28 @@ TakenTable takeRows(const JetTable& jet, const schema::TableSpec& spec,
     return taken;
 }
 
-// Items and lendings out of step: an item is lent exactly while one lending of it is open.
+// Items and lendings out of step, by the rules of the lending check: an item is lent exactly
+// while one lending of it is open, and that lending names the same borrower and lend date.
 std::vector<ImportNote> findOutOfStep(const TakenTable& items, const TakenTable& lendings) {
     const int itemUsr = int(items.columns.indexOf(u"usr"_s));
+    const int itemFrom = int(items.columns.indexOf(u"fromdt"_s));
     const int lendBook = int(lendings.columns.indexOf(u"bookid"_s));
+    const int lendUsr = int(lendings.columns.indexOf(u"usr"_s));
+    const int lendFrom = int(lendings.columns.indexOf(u"fromdt"_s));
     const int lendBack = int(lendings.columns.indexOf(u"backdt"_s));
-    std::map<qint64, std::vector<qint64>> open; // item key -> open lendings
+    struct Open {
+        qint64 key;
+        QString usr;
+        QVariant from;
+    };
+    std::map<qint64, std::vector<Open>> open; // item key -> open lendings
     for (const auto& row : lendings.rows)
         if (row[lendBack].isNull())
             open[row[lendBook].isNull() ? 0 : row[lendBook].toLongLong()].push_back(
-                row[0].toLongLong());
-
-    const auto keyList = [](const std::vector<qint64>& keys) {
-        QStringList texts;
-        for (qint64 k : keys)
-            texts << QString::number(k);
-        return texts.join(u", "_s);
+                {row[0].toLongLong(), row[lendUsr].toString(), row[lendFrom]});
+    // As the program reads them: to the second, a null as no date.
+    const auto day = [](const QVariant& value) {
+        return value.isNull() ? QDateTime() : platform::fromDayNumber(value.toDouble());
     };
 
     std::vector<ImportNote> notes;
@@ -182,29 +190,51 @@ std::vector<ImportNote> findOutOfStep(const TakenTable& items, const TakenTable&
         itemKeys.insert(key);
         const QString usr = row[itemUsr].toString();
         const auto found = open.find(key);
-        const size_t openCount = found == open.end() ? 0 : found->second.size();
-        const bool lent = !usr.isEmpty();
-        if (lent && openCount == 0)
+        const std::vector<Open> none;
+        const std::vector<Open>& lent = found == open.end() ? none : found->second;
+        if (usr.isEmpty()) {
+            if (lent.empty() && !row[itemFrom].isNull())
+                notes.push_back({u"base_book"_s, key, u"not lent, but keeps a lend date"_s,
+                                 u"没有借出人，但仍有借出日期"_s});
+            for (const Open& lending : lent)
+                notes.push_back(
+                    {u"base_book"_s, key,
+                     u"shows no borrower, but lending %1 of it is open"_s.arg(lending.key),
+                     u"没有借出人，但借出记录 %1 未归还"_s.arg(lending.key)});
+        } else if (lent.empty()) {
             notes.push_back({u"base_book"_s, key,
                              u"lent to %1, but no lending of it is open"_s.arg(usr),
                              u"借出人为 %1，但没有未归还的借出记录"_s.arg(usr)});
-        else if (!lent && openCount > 0)
+        } else if (lent.size() > 1) {
+            QStringList keys;
+            for (const Open& lending : lent)
+                keys << QString::number(lending.key);
+            notes.push_back({u"base_book"_s, key,
+                             u"lent to %1 with %2 open lendings (%3)"_s.arg(usr)
+                                 .arg(lent.size())
+                                 .arg(keys.join(u", "_s)),
+                             u"借出人为 %1，但有 %2 条未归还的借出记录（%3）"_s.arg(usr)
+                                 .arg(lent.size())
+                                 .arg(keys.join(u", "_s))});
+        } else if (lent.front().usr != usr) {
+            notes.push_back({u"base_book"_s, key,
+                             u"lent to %1, but its open lending %2 names %3"_s.arg(usr)
+                                 .arg(lent.front().key)
+                                 .arg(lent.front().usr),
+                             u"借出人为 %1，但未归还的借出记录 %2 写的是 %3"_s.arg(usr)
+                                 .arg(lent.front().key)
+                                 .arg(lent.front().usr)});
+        } else if (day(lent.front().from) != day(row[itemFrom])) {
             notes.push_back(
                 {u"base_book"_s, key,
-                 u"shows no borrower, but lending %1 of it is open"_s.arg(keyList(found->second)),
-                 u"没有借出人，但借出记录 %1 未归还"_s.arg(keyList(found->second))});
-        else if (openCount > 1)
-            notes.push_back(
-                {u"base_book"_s, key,
-                 u"lent to %1 with %2 open lendings (%3)"_s.arg(usr).arg(openCount).arg(
-                     keyList(found->second)),
-                 u"借出人为 %1，但有 %2 条未归还的借出记录（%3）"_s.arg(usr).arg(openCount).arg(
-                     keyList(found->second))});
+                 u"its lend date differs from its open lending %1"_s.arg(lent.front().key),
+                 u"借出日期与未归还的借出记录 %1 不同"_s.arg(lent.front().key)});
+        }
     }
-    for (const auto& [book, keys] : open)
+    for (const auto& [book, lent] : open)
         if (!itemKeys.count(book))
-            for (qint64 key : keys)
-                notes.push_back({u"bill_lend"_s, key,
+            for (const Open& lending : lent)
+                notes.push_back({u"bill_lend"_s, lending.key,
                                  u"open for item %1, which does not exist"_s.arg(book),
                                  u"未归还，但物品 %1 不存在"_s.arg(book)});
     return notes;
@@ -233,9 +263,10 @@ qint64 countOf(platform::Connection& connection, const QString& sql) {
     return connection.nativeValue(sql).toLongLong();
 }
 
-// The new file opens with the program's password and holds what the import wrote.
-void checkResult(const QString& target, const std::map<QString, qint64>& written,
-                 qint64 itemsOutOfStep) {
+// The new file opens with the program's password and holds what the import wrote: the checks
+// of `quillet-db check` and the row counts. Returns the lending check's sentences, the lendings
+// out of step with their items as the new file holds them.
+std::vector<QString> checkResult(const QString& target, const std::map<QString, qint64>& written) {
     platform::Connection connection;
     connection.setConnectionString(schema::connectionString(target));
     connection.open();
@@ -248,20 +279,13 @@ void checkResult(const QString& target, const std::map<QString, qint64>& written
         if (found != rows)
             problems.push_back(u"%1 holds %2 rows instead of %3"_s.arg(table).arg(found).arg(rows));
     }
-    const qint64 offStep = countOf(
-        connection, u"SELECT count(*) FROM base_book b WHERE (coalesce(b.usr, '') <> '') <> "
-                    u"((SELECT count(*) FROM bill_lend l WHERE l.bookid = b.oid AND "
-                    u"l.backdt IS NULL) = 1)"_s);
-    if (offStep != itemsOutOfStep)
-        problems.push_back(
-            u"%1 items are out of step with their lendings instead of %2"_s.arg(offStep).arg(
-                itemsOutOfStep));
     if (!problems.empty()) {
         QStringList lines;
         for (const auto& p : problems)
             lines << p;
         throw ToolError(u"The new database did not pass its check: %1."_s.arg(lines.join(u"; "_s)));
     }
+    return schema::checkLendingState(connection);
 }
 
 void removeDatabaseFile(const QString& path) {
@@ -345,11 +369,6 @@ ImportSummary importJetDatabase(const QString& jetPath, const QString& target) {
     }
 
     summary.outOfStep = findOutOfStep(taken.at(u"base_book"_s), taken.at(u"bill_lend"_s));
-    std::set<qint64> itemsOff;
-    for (const auto& note : summary.outOfStep)
-        if (note.table == u"base_book"_s)
-            itemsOff.insert(note.key);
-
     std::map<QString, qint64> written;
     createDatabaseFile(target, [&](platform::Connection& connection) {
         // One transaction and a page cache that holds the whole file until the commit writes it.
@@ -363,7 +382,7 @@ ImportSummary importJetDatabase(const QString& jetPath, const QString& target) {
         written[u"param"_s] += 1;
 
     try {
-        checkResult(target, written, qint64(itemsOff.size()));
+        summary.lendingCheck = checkResult(target, written);
     } catch (const platform::DbError& error) {
         removeDatabaseFile(target);
         throw ToolError(
@@ -396,14 +415,14 @@ QString importSummaryText(const ImportSummary& summary) {
     if (!summary.columnsIgnored.isEmpty())
         out << u"Columns the program does not use, left behind: %1\n"_s.arg(
             summary.columnsIgnored.join(u", "_s));
-    if (summary.outOfStep.empty()) {
+    if (summary.lendingCheck.empty()) {
         out << u"Every item is in step with its lendings.\n"_s;
     } else {
         out << u"%1 out of step, taken as they are (mend them in the program):\n"_s.arg(
-            summary.outOfStep.size() == 1 ? u"1 row"_s
-                                          : u"%1 rows"_s.arg(summary.outOfStep.size()));
-        for (const auto& note : summary.outOfStep)
-            out << u"  %1 %2: %3\n"_s.arg(note.table).arg(note.key).arg(note.reason);
+            summary.lendingCheck.size() == 1 ? u"1 row"_s
+                                             : u"%1 rows"_s.arg(summary.lendingCheck.size()));
+        for (const auto& sentence : summary.lendingCheck)
+            out << u"  "_s << sentence << u'\n';
     }
     if (summary.notTaken.empty()) {
         out << u"Every row was taken.\n"_s;

@@ -28,7 +28,10 @@ struct ImportSummary {
     QVariant company, itemKind, qq; // the settings row as taken; null where the file had null
     bool settingsRowFound = false;
     std::vector<ImportNote> notTaken;
-    std::vector<ImportNote> outOfStep;
+    std::vector<ImportNote> outOfStep; // found in the rows taken, by table and key
+    // The lending check of `quillet-db check` run on the new database: one sentence per item or
+    // lending out of step.
+    std::vector<QString> lendingCheck;
     QStringList columnsIgnored; // "table.column" the new schema has no place for
 };
 
