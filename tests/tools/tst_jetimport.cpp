@@ -208,8 +208,11 @@ void TestJetImport::listsTheRowsOutOfStep() {
     QCOMPARE(listed, made);
     const QString text = tools::importSummaryText(summary);
     QVERIFY2(text.contains(u"2 rows out of step"_s), qPrintable(text));
-    QVERIFY2(text.contains(u"but no lending of it is open"_s), qPrintable(text));
-    QVERIFY2(text.contains(u"shows no borrower, but lending"_s), qPrintable(text));
+    // The lending check of `quillet-db check`, run on the new file, finds the same rows.
+    QCOMPARE(summary.lendingCheck.size(), summary.outOfStep.size());
+    QVERIFY2(text.contains(u"is lent to 王芳, but none of its lendings is open."_s),
+             qPrintable(text));
+    QVERIFY2(text.contains(u"is not lent, but its lending"_s), qPrintable(text));
     QVERIFY(tools::importSummaryTextZh(summary, 20).contains(u"借还状态不一致 2 条"_s));
 }
 
