@@ -16,6 +16,7 @@ import tempfile
 import time
 
 import pyatspi
+import Xlib.error
 from Xlib import X, display, protocol
 
 # Long enough for a slow, busy machine; the waits end as soon as the state is there.
@@ -377,38 +378,53 @@ class Program:
 
     @staticmethod
     def _x_windows(title):
+        """The ids of the shown top-level X windows titled title.
+
+        Windows come and go while they are listed: one that is destroyed between the listing
+        and the reading of its title or state is simply not there (X answers BadWindow)."""
         x = display.Display()
         try:
             net_name = x.intern_atom("_NET_WM_NAME")
             utf8 = x.intern_atom("UTF8_STRING")
             found = []
             for w in x.screen().root.query_tree().children:
-                prop = w.get_full_property(net_name, utf8)
-                if prop is not None and prop.value.decode("utf-8", "replace") == title:
-                    found.append(w.id)
+                try:
+                    prop = w.get_full_property(net_name, utf8)
+                    if prop is None or prop.value.decode("utf-8", "replace") != title:
+                        continue
+                    # A hidden window keeps its title; only a shown one is open.
+                    if w.get_attributes().map_state != X.IsViewable:
+                        continue
+                except (Xlib.error.BadWindow, Xlib.error.BadDrawable):
+                    continue
+                found.append(w.id)
             return found
         finally:
             x.close()
 
-    def _send_delete(self, title):
-        """Sends WM_DELETE_WINDOW to the one X window with the title; False when there is none."""
-        targets = self._x_windows(title)
+    @staticmethod
+    def _send_delete(title):
+        """Sends WM_DELETE_WINDOW to the one X window with the title; False when there is none
+        (also when the window went away just before the message reached it)."""
+        targets = Program._x_windows(title)
         if not targets:
             return False
         if len(targets) != 1:
             raise Failure(f"{len(targets)} X windows titled {title!r}")
         x = display.Display()
+        gone = Xlib.error.CatchError(Xlib.error.BadWindow)
         try:
             protocols = x.intern_atom("WM_PROTOCOLS")
             delete = x.intern_atom("WM_DELETE_WINDOW")
             window = x.create_resource_object("window", targets[0])
             event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-            window.send_event(event)
-            x.flush()
+            window.send_event(event, onerror=gone)
+            # A round trip, so that an error for the message has arrived before it is looked at.
+            x.sync()
         finally:
             x.close()
-        return True
+        return gone.get_error() is None
 
     def wait_exit(self, timeout=TIMEOUT):
         try:
