@@ -8,6 +8,7 @@ function(quillet_e2e_test name script)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS e2e)
 endfunction()
 
+quillet_e2e_test(e2e_harness_windows test_harness_windows.py)
 quillet_e2e_test(e2e_startup_failure test_startup_failure.py)
 quillet_e2e_test(e2e_settings_run test_settings_run.py)
 quillet_e2e_test(e2e_lending_round test_lending_round.py)
