@@ -257,14 +257,14 @@ def grid_texts(window):
 class Program:
     """One copy of the program in its own folder, with its own home folder."""
 
-    def __init__(self, quillet, quillet_db, with_database=True, init_args=()):
+    def __init__(self, quillet, quillet_db, with_database=True, init_args=(), exe_name="quillet"):
         self.quillet_db = quillet_db
         self.root = tempfile.mkdtemp(prefix="quillet-e2e-")
         self.bin = os.path.join(self.root, "bin")
         self.home = os.path.join(self.root, "home")
         os.makedirs(self.bin)
         os.makedirs(self.home)
-        self.exe = os.path.join(self.bin, "quillet")
+        self.exe = os.path.join(self.bin, exe_name)
         shutil.copy2(quillet, self.exe)
         self.database = os.path.join(self.bin, "tolvane.dll")
         if with_database:
@@ -273,13 +273,13 @@ class Program:
         self.process = None
         self._app = None
 
-    def start(self, *arguments):
+    def start(self, *arguments, web_base="http://127.0.0.1:9"):
         env = dict(os.environ)
         env.update({
             "HOME": self.home,
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            # Nothing answers there: the program shows its own home page at once.
-            "QUILLET_WEB_BASE": "http://127.0.0.1:9",
+            # By default nothing answers there: the program shows its own home page at once.
+            "QUILLET_WEB_BASE": web_base,
             "QT_ACCESSIBILITY": "1",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "LANG": "C.UTF-8",
@@ -287,6 +287,7 @@ class Program:
         env.pop("QT_QPA_PLATFORM", None)  # a real window on the X server
         # Started from another working directory: the database is found beside the program.
         self.process = subprocess.Popen([self.exe, *arguments], cwd=self.root, env=env)
+        self._app = None  # a program started again is another application on the bus
         log(f"started {self.exe} (pid {self.process.pid})")
         return self
 
@@ -453,6 +454,54 @@ class Program:
     def cleanup(self):
         self.stop()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+# ---- the maker's web site -------------------------------------------------------------------
+
+class RecordingWebServer:
+    """A web server on 127.0.0.1 standing in for the maker's site: it answers every page with
+    a short page of its own and keeps the address of every request (the favicon left out)."""
+
+    def __init__(self):
+        import http.server
+        import threading
+        requests = self.requests = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                if not self.path.startswith("/favicon"):
+                    requests.append(self.path)
+                body = "<html><body><p>maker page</p></body></html>".encode("utf-8")
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.base = f"http://127.0.0.1:{self._server.server_address[1]}"
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    def request(self, path, timeout=TIMEOUT):
+        """The query of the first request for path, as a dict of decoded values."""
+        from urllib.parse import parse_qs, urlsplit
+
+        def probe():
+            for target in list(self.requests):
+                parts = urlsplit(target)
+                if parts.path == path:
+                    return {k: v[0] for k, v in parse_qs(parts.query,
+                                                         keep_blank_values=True).items()}
+            return None
+        return wait_for(f"a request for {path} (seen: {self.requests})", probe, timeout)
+
+    def close(self):
+        self._server.shutdown()
+        self._server.server_close()
 
 
 # ---- checks --------------------------------------------------------------------------------
