@@ -201,7 +201,7 @@ def text_of(acc):
 def set_text(acc, value):
     """Replaces the text of an editable box, then waits until the box shows it."""
     acc.queryEditableText().setTextContents(value)
-    wait_for(f"{name(acc)!r} to read {value!r}", lambda: text_of(acc) == value, 10)
+    wait_for(f"{name(acc)!r} to read {value!r}", lambda: text_of(acc) == value)
 
 
 def fill(window, label, value, roles=TEXT):
@@ -211,7 +211,7 @@ def fill(window, label, value, roles=TEXT):
 
 def focus(acc):
     acc.queryComponent().grabFocus()
-    wait_for(f"focus on {name(acc)!r}", lambda: focused(acc), 10)
+    wait_for(f"focus on {name(acc)!r}", lambda: focused(acc))
 
 
 # ---- keyboard ------------------------------------------------------------------------------
@@ -231,7 +231,7 @@ def type_text(acc, value):
     from Xlib import XK
     focus(acc)
     acc.queryEditableText().setTextContents("")
-    wait_for(f"{name(acc)!r} to be empty", lambda: text_of(acc) == "", 10)
+    wait_for(f"{name(acc)!r} to be empty", lambda: text_of(acc) == "")
     log(f"  type {value!r} into {name(acc)}")
     for char in value:
         keysym = XK.string_to_keysym(char) or XK.string_to_keysym(
@@ -239,7 +239,7 @@ def type_text(acc, value):
         if keysym == 0:
             raise Failure(f"cannot type {char!r}")
         pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
-    wait_for(f"{name(acc)!r} to read {value!r}", lambda: text_of(acc) == value, 10)
+    wait_for(f"{name(acc)!r} to read {value!r}", lambda: text_of(acc) == value)
 
 
 # ---- grids ---------------------------------------------------------------------------------
@@ -497,7 +497,10 @@ class RecordingWebServer:
                     return {k: v[0] for k, v in parse_qs(parts.query,
                                                          keep_blank_values=True).items()}
             return None
-        return wait_for(f"a request for {path} (seen: {self.requests})", probe, timeout)
+        try:
+            return wait_for(f"a request for {path}", probe, timeout)
+        except Failure as failure:
+            raise Failure(f"{failure}; requests seen: {self.requests}") from None
 
     def close(self):
         self._server.shutdown()

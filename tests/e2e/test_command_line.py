@@ -19,8 +19,8 @@ def statement_shown(program, arguments, expected):
     people = program.window("人员")
     shown = None
     if expected:
-        box = wait_for("the statement box", lambda: find_all(people, STATEMENT), 20)[0]
-        shown = wait_for("the list's statement", lambda: text_of(box), 20)
+        box = wait_for("the statement box", lambda: find_all(people, STATEMENT))[0]
+        shown = wait_for("the list's statement", lambda: text_of(box))
     else:
         boxes = find_all(people, STATEMENT)
         shown = text_of(boxes[0]) if boxes else None
