@@ -309,7 +309,7 @@ void TestBaseList::catalogueStatement() {
     QCOMPARE(f.listedOids(), QList<int>({1, 2, 3, 5}));
 
     // Each of the five limits, chosen from the list as the user does, is the next statement's.
-    for (const QString limit : {u"5"_s, u"50"_s, u"500"_s, u"5000"_s, u"50000"_s}) {
+    for (const QString& limit : {u"5"_s, u"50"_s, u"500"_s, u"5000"_s, u"50000"_s}) {
         f.form->cbTop->setCurrentIndex(f.form->cbTop->findText(limit));
         f.form->btnRefresh->Click();
         QVERIFY2(f.form->SqlText.startsWith(u"select top "_s + limit + u" * from base_book"_s),
