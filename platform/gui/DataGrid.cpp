@@ -78,7 +78,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), d(new Impl) {
 
 DataGrid::~DataGrid() {
     // The view may still report a change of its current row while it goes; let it go while
-    // the grid is whole.
+    // the grid is whole. Nobody hears of it: the form that listens may be half gone already
+    // (a grid goes with its form, after the form's own members).
+    blockSignals(true);
     delete d->view;
     delete d;
 }
