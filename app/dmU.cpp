@@ -18,10 +18,16 @@ Tdm::Tdm(QString executablePath, QStringList arguments)
 }
 
 QString Tdm::appDirOf(const QString& executablePath) {
-    // Cut after the last separator, so a file name can be appended directly.
+    // Cut after the last separator, so a file name can be appended directly. Only Windows
+    // separates with "\\" and ":" (a drive) too; elsewhere both are ordinary characters of a
+    // file or folder name.
+#ifdef Q_OS_WIN
     qsizetype cut = -1;
     for (QChar separator : {u'/', u'\\', u':'})
         cut = std::max(cut, executablePath.lastIndexOf(separator));
+#else
+    const qsizetype cut = executablePath.lastIndexOf(u'/');
+#endif
     return executablePath.left(cut + 1);
 }
 

@@ -18,8 +18,8 @@ using framework::dm;
 
 namespace {
 
-// The lend and return buttons: blue, in the clerical 隶书 face 29 pixels high, or the nearest
-// installed Chinese face where it is missing.
+// The lend and return buttons: blue while enabled, in the clerical 隶书 face 29 pixels high, or the
+// nearest installed Chinese face where it is missing.
 void lendingButtonLook(framework::TMcxButton* button) {
     static const QStringList preferred = {u"LiSu"_s,
                                           u"隶书"_s,
@@ -40,8 +40,11 @@ void lendingButtonLook(framework::TMcxButton* button) {
         font.setFamilies(families);
     font.setPixelSize(29);
     button->setFont(font);
+    // Blue only while the button can be pressed; disabled it looks like every other
+    // disabled button.
     QPalette look = button->palette();
-    look.setColor(QPalette::ButtonText, Qt::blue);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        look.setColor(group, QPalette::ButtonText, Qt::blue);
     button->setPalette(look);
 }
 
@@ -58,6 +61,8 @@ TfrmBook::TfrmBook(QWidget* owner) : TfrmBaseList(owner) {
     lendingButtonLook(btnLin);
     btnLio = addMenuButton(u"btnLio"_s, u"借还记录"_s);
     btnLio->setOnClick([this] { btnLioClick(); });
+    for (framework::TMcxButton* button : {btnLout, btnLin, btnLio})
+        addRowAction(button);
 
     buildFilters();
 

@@ -18,23 +18,23 @@ ScriptedUi::~ScriptedUi() {
 }
 
 void ScriptedUi::expectInformation(const QString& text) {
-    queue_.push_back({Kind::Information, text, {}, 0, {}});
+    queue_.push_back({Kind::Information, text, {}, 0, 0, {}});
 }
 
 void ScriptedUi::expectConfirm(const QString& text, bool answerYes) {
-    queue_.push_back({Kind::Confirm, text, {}, answerYes ? 1 : 0, {}});
+    queue_.push_back({Kind::Confirm, text, {}, answerYes ? 1 : 0, 0, {}});
 }
 
-void ScriptedUi::expectRawBox(const QString& text, const QString& title, int answer) {
-    queue_.push_back({Kind::RawBox, text, title, answer, {}});
+void ScriptedUi::expectRawBox(const QString& text, const QString& title, int flags, int answer) {
+    queue_.push_back({Kind::RawBox, text, title, answer, flags, {}});
 }
 
 void ScriptedUi::expectError(const QString& substring) {
-    queue_.push_back({Kind::Error, substring, {}, 0, {}});
+    queue_.push_back({Kind::Error, substring, {}, 0, 0, {}});
 }
 
 void ScriptedUi::expectModal(std::function<void(QDialog&)> step) {
-    queue_.push_back({Kind::Modal, {}, {}, 0, std::move(step)});
+    queue_.push_back({Kind::Modal, {}, {}, 0, 0, std::move(step)});
 }
 
 bool ScriptedUi::verifyDone() {
@@ -118,13 +118,16 @@ bool ScriptedUi::confirm(QWidget*, const QString& text) {
     return expected.answer != 0;
 }
 
-int ScriptedUi::rawMessageBox(QWidget*, const QString& text, const QString& title, int) {
+int ScriptedUi::rawMessageBox(QWidget*, const QString& text, const QString& title, int flags) {
     Expected expected;
     if (!take(Kind::RawBox, text, expected))
         return platform::RawBoxResultOk;
     if (expected.text != text || expected.title != title)
         failHere(u"raw box: expected \"%1\"/\"%2\", got \"%3\"/\"%4\""_s.arg(
             expected.text, expected.title, text, title));
+    else if (expected.flags != flags)
+        failHere(u"raw box \"%1\": expected flags 0x%2, got 0x%3"_s.arg(
+            text, QString::number(expected.flags, 16), QString::number(flags, 16)));
     return expected.answer;
 }
 

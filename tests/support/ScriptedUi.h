@@ -22,7 +22,8 @@ public:
 
     void expectInformation(const QString& text);
     void expectConfirm(const QString& text, bool answerYes);
-    void expectRawBox(const QString& text, const QString& title,
+    // A raw message box with these texts and exactly these RawBoxFlags (buttons and icon).
+    void expectRawBox(const QString& text, const QString& title, int flags,
                       int answer = platform::RawBoxResultOk);
     // An error box whose message contains the given text.
     void expectError(const QString& substring);
@@ -61,6 +62,7 @@ private:
         QString text;
         QString title;
         int answer = 0;
+        int flags = 0;
         std::function<void(QDialog&)> step;
     };
 
