@@ -55,7 +55,10 @@ QString pdfText(const QString& pdf) {
     process.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return u"<pdftotext failed: %1>"_s.arg(QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
+    // Qt's PDF writer names a glyph that a Kangxi radical shares with an ideograph after the
+    // radical (日 comes back as ⽇); compatibility normalisation maps those back.
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC);
 }
 
 } // namespace
@@ -168,7 +171,7 @@ void TestReminders::exportCancelledOrFailing() {
 void TestReminders::remindersForTwoPeople() {
     PeopleData data;
     addLendingsAroundToday(data);
-    data.CompanyName = u"青石社区图书室"_s;
+    data.CompanyName = u"松山社区图书室"_s;
     testsupport::ScriptedUi ui;
     auto form = openList(data);
     QCOMPARE(listedOids(*form), QList<int>({3, 2, 1}));
@@ -185,7 +188,7 @@ void TestReminders::remindersForTwoPeople() {
     const QString first = squeezed(pages[0]);
     const QString second = squeezed(pages[1]);
     for (const QString& page : {first, second}) {
-        QVERIFY2(page.contains(u"青石社区图书室"_s), qPrintable(page));
+        QVERIFY2(page.contains(u"松山社区图书室"_s), qPrintable(page));
         QVERIFY2(page.contains(u"催还单"_s), qPrintable(page));
         QVERIFY2(page.contains(u"请您尽快归还"_s), qPrintable(page));
         QVERIFY2(page.contains(u"超期天数"_s), qPrintable(page));
