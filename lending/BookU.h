@@ -14,9 +14,9 @@ class TfrmBook : public framework::TfrmBaseList {
 public:
     explicit TfrmBook(QWidget* owner = nullptr);
 
-    framework::TMcxButton* btnLout; // "借出"
-    framework::TMcxButton* btnLin;  // "归还"
-    framework::TMcxButton* btnLio;  // "借还记录"
+    framework::TMcxButton* btnLout;  // "借出"
+    framework::TMcxButton* btnLin;   // "归还"
+    framework::TMcxButton* btnLio;   // "借还记录"
     framework::TMcxButton* btnRenew; // "续借"; off on a file without renewals
 
     framework::TMLabel* lblOno;

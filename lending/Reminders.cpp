@@ -29,7 +29,7 @@ QString cellText(const platform::Query& query, int row, int column) {
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime at = value.toDateTime();
         return at.time() == QTime(0, 0) ? platform::formatDate(at.date())
-                                         : platform::formatDateTime(at);
+                                        : platform::formatDateTime(at);
     }
     return query.text(row, column);
 }
@@ -103,10 +103,11 @@ QString remindersHtml(const QString& company, const QString& itemKind,
                 (itemKind + u"名称"_s).toHtmlEscaped() +
                 u"</th><th>借出日期</th><th>最迟归还日期</th><th>超期天数</th></tr>"_s;
         for (const auto& item : reminder.items)
-            html += u"<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td align=\"right\">%5</td></tr>"_s
-                        .arg(item.number.toHtmlEscaped(), item.name.toHtmlEscaped(),
-                             platform::formatDate(item.lent), platform::formatDate(item.due))
-                        .arg(daysOverdue(item.due, today));
+            html +=
+                u"<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td align=\"right\">%5</td></tr>"_s
+                    .arg(item.number.toHtmlEscaped(), item.name.toHtmlEscaped(),
+                         platform::formatDate(item.lent), platform::formatDate(item.due))
+                    .arg(daysOverdue(item.due, today));
         html += u"</table>"_s;
         html += u"<p align=\"right\">"_s + company.toHtmlEscaped() + u"<br>"_s +
                 platform::formatDate(today) + u"</p></div>"_s;

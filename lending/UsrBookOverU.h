@@ -13,7 +13,7 @@ class TfrmUsrBookOver : public framework::TfrmBaseList {
 public:
     explicit TfrmUsrBookOver(QWidget* owner = nullptr);
 
-    lending::DateRange fromdtRange; // McxDateEdit1 ~ McxDateEdit2, "借出时间"
+    lending::DateRange fromdtRange;     // McxDateEdit1 ~ McxDateEdit2, "借出时间"
     framework::TMcxCheckBox* cbDueSoon; // "即将到期"; off on a file without the due-soon view
     framework::TMcxButton* btnExport;   // "导出"
     framework::TMcxButton* btnPrint;    // "打印催还单"

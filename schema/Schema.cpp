@@ -201,7 +201,8 @@ Schema schemaAt(int version) {
 }
 
 std::vector<UpgradeStep> upgradeSteps() {
-    return {{RenewalsVersion, u"renewals (table bill_renew) and the due-soon view v_bill_lend_due"_s}};
+    return {
+        {RenewalsVersion, u"renewals (table bill_renew) and the due-soon view v_bill_lend_due"_s}};
 }
 
 QString defaultCompanyName() {

@@ -203,8 +203,9 @@ int runUpgrade(const ToolCommand& command, QTextStream& out) {
     try {
         platform::backupDatabase(connection, backup);
     } catch (const platform::DbError& error) {
-        throw ToolError(u"Could not back up %1 before the upgrade, so it was left as it was: %2"_s
-                            .arg(shown(command.file), error.message()));
+        throw ToolError(
+            u"Could not back up %1 before the upgrade, so it was left as it was: %2"_s.arg(
+                shown(command.file), error.message()));
     }
 
     {
@@ -212,8 +213,8 @@ int runUpgrade(const ToolCommand& command, QTextStream& out) {
         schema::upgradeSchema(connection, schema::CurrentVersion);
         const std::vector<QString> after = schema::checkSchema(connection);
         if (!after.empty())
-            throw ToolError(u"The upgrade of %1 was rolled back: %2"_s.arg(shown(command.file),
-                                                                          after.front()));
+            throw ToolError(
+                u"The upgrade of %1 was rolled back: %2"_s.arg(shown(command.file), after.front()));
         transaction.commit();
     }
     QStringList steps;

@@ -222,7 +222,8 @@ int main(int argc, char* argv[]) {
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setOutputFileName(folder + u"/reminders.pdf"_s);
         lending::printReminders(printer, dm.CompanyName, dm.ItemKind,
-                                lending::remindersOf(form->ADOQueryMain), platform::clock().today());
+                                lending::remindersOf(form->ADOQueryMain),
+                                platform::clock().today());
         std::fprintf(stdout, "wrote %s\n", qPrintable(printer.outputFileName()));
         form->close();
     }

@@ -1,10 +1,10 @@
 #include "platform/data/Database.h"
 
-#include "platform/data/sqlite/ClockFiles.h"
-#include "platform/data/sqlite/ConnectionImpl.h"
 #include "platform/data/DateConv.h"
 #include "platform/data/DbError.h"
 #include "platform/data/DbMessages.h"
+#include "platform/data/sqlite/ClockFiles.h"
+#include "platform/data/sqlite/ConnectionImpl.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -158,8 +158,8 @@ int waitForLock(void* context, int tries) {
 
 void Connection::Impl::openFile(const QString& path, const QString& password, int flags) {
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags,
-                                       sqlite::clockFilesName());
+    const int opened =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, sqlite::clockFilesName());
     sqlite::DatabaseHandle handle(raw);
     if (opened != SQLITE_OK)
         throw DbError(messages::cannotOpen(path, raw ? sqlite::engineMessage(raw)

@@ -53,7 +53,8 @@ void TestRenewals::proposedDate_data() {
     QTest::newRow("not yet due: from the due day")
         << QDate(2024, 3, 10) << qint64(14) << QDate(2024, 3, 24);
     QTest::newRow("due today") << today << qint64(7) << QDate(2024, 3, 8);
-    QTest::newRow("no latest return date: from today") << QDate() << qint64(30) << QDate(2024, 3, 31);
+    QTest::newRow("no latest return date: from today")
+        << QDate() << qint64(30) << QDate(2024, 3, 31);
     QTest::newRow("no loan days: none") << QDate(2024, 3, 10) << qint64(0) << QDate();
     QTest::newRow("negative loan days: none") << QDate(2024, 3, 10) << qint64(-3) << QDate();
 }
@@ -177,8 +178,10 @@ void TestRenewals::returnedMeanwhileWritesNothing() {
     Library lib;
     openOn(lib, lib.sanguo);
     lib.ui.expectModalOf<TfrmRenew>([&](TfrmRenew& f) {
-        lib.data.exec(u"update base_book set usr = '', fromdt = null where oid = %1"_s.arg(lib.sanguo));
-        lib.data.exec(u"update bill_lend set backdt = 45352 where oid = %1"_s.arg(lib.sanguoLending));
+        lib.data.exec(
+            u"update base_book set usr = '', fromdt = null where oid = %1"_s.arg(lib.sanguo));
+        lib.data.exec(
+            u"update bill_lend set backdt = 45352 where oid = %1"_s.arg(lib.sanguoLending));
         lib.ui.expectInformation(u"【三国演义】尚未借出！"_s);
         f.btnSave->click();
         QVERIFY(f.isVisible());

@@ -9,8 +9,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -33,13 +33,13 @@ void addLendingsAroundToday(PeopleData& data) {
     data.addItem(6, u"A006"_s, u"孟子"_s, u"钱七"_s);
     data.addItem(7, u"A007"_s, u"大学"_s);
     data.addLending(1, 1, u"张三"_s, day(-30, 9), day(-16), {}, u"急用"_s); // 16 days overdue
-    data.addLending(2, 2, u"张三"_s, day(-20), day(-1), {});                 // 1 day overdue
+    data.addLending(2, 2, u"张三"_s, day(-20), day(-1), {});                // 1 day overdue
     data.addLending(3, 3, u"李\"四\""_s, day(-10, 14), day(-3), {}, u"含光盘,勿折"_s);
-    data.addLending(4, 4, u"王五"_s, day(-7), day(0), {});   // due today: due soon
-    data.addLending(5, 5, u"赵六"_s, day(-4), day(3), {});   // in three days: due soon
-    data.addLending(6, 6, u"钱七"_s, day(-2), day(4), {});   // in four days: neither
+    data.addLending(4, 4, u"王五"_s, day(-7), day(0), {});       // due today: due soon
+    data.addLending(5, 5, u"赵六"_s, day(-4), day(3), {});       // in three days: due soon
+    data.addLending(6, 6, u"钱七"_s, day(-2), day(4), {});       // in four days: neither
     data.addLending(7, 7, u"孙八"_s, day(-9), day(-2), day(-1)); // returned late: neither
-    data.addLending(8, 7, u"孙八"_s, day(-1), QVariant(), {});  // no latest return date
+    data.addLending(8, 7, u"孙八"_s, day(-1), QVariant(), {});   // no latest return date
 }
 
 std::unique_ptr<TfrmUsrBookOver> openList(PeopleData& data) {
@@ -139,8 +139,7 @@ void TestReminders::exportWritesTheRowsShown() {
              QStringList({u"工具编号,工具名称,姓名,借出时间,最迟归还时间,借出说明,借出操作时间"_s,
                           u"B003,\"水浒传, 上册\",\"李\"\"四\"\"\",2024-03-05 14:00:00,"
                           u"2024-03-12,\"含光盘,勿折\",2024-03-05 14:00:00"_s,
-                          u"A002,红楼梦,张三,2024-02-24,2024-03-14,,2024-02-24"_s,
-                          u""_s}));
+                          u"A002,红楼梦,张三,2024-02-24,2024-03-14,,2024-02-24"_s, u""_s}));
     QVERIFY(form->StatusBar1->panelText(0).contains(path));
 }
 

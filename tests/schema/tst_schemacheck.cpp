@@ -99,8 +99,8 @@ void TestSchemaCheck::damagedFileNamesWhatIsWrong_data() {
                        u"The view v_bill_lend_due cannot be read"_s};
     // What a version adds is checked from that version on: a file of the first version needs
     // no renewals, a current one does.
-    QTest::newRow("renewal table missing")
-        << QStringList{u"DROP TABLE bill_renew"_s} << QStringList{u"Table bill_renew is missing."_s};
+    QTest::newRow("renewal table missing") << QStringList{u"DROP TABLE bill_renew"_s}
+                                           << QStringList{u"Table bill_renew is missing."_s};
     QTest::newRow("first version without the renewals")
         << QStringList{u"DROP TABLE bill_renew"_s, u"DROP VIEW v_bill_lend_due"_s,
                        u"PRAGMA user_version = 0"_s}

@@ -58,7 +58,8 @@ void makeOriginalFile(const QString& path) {
     db.create();
     platform::Transaction transaction(db);
     schema::createSchemaAt(db, schema::OriginalVersion, u"青松书屋"_s, u"图书"_s);
-    db.executeNative(u"insert into base_book (oid, ono, onm, usr) values (7, 'A7', '论语', '张三')"_s);
+    db.executeNative(
+        u"insert into base_book (oid, ono, onm, usr) values (7, 'A7', '论语', '张三')"_s);
     db.executeNative(u"insert into bill_lend (oid, bookid, usr, fromdt, todt) "
                      "values (3, 7, '张三', 45300, 45307)"_s);
     transaction.commit();
@@ -178,9 +179,9 @@ void TestUpgrade::refusesWhatItCannotUpgrade() {
             file.write(QByteArray(5000, 'x') + "SQLite format 3");
     } else if (kind != u"missing"_s) {
         platform::Connection db;
-        db.setConnectionString(
-            kind == u"password"_s ? platform::connectionStringFor(path, u"another"_s)
-                                  : schema::connectionString(path));
+        db.setConnectionString(kind == u"password"_s
+                                   ? platform::connectionStringFor(path, u"another"_s)
+                                   : schema::connectionString(path));
         db.create();
         if (kind == u"password"_s || kind == u"newer"_s)
             schema::createSchema(db, u"x"_s, u"y"_s);
