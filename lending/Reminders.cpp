@@ -2,6 +2,7 @@
 
 #include "platform/data/DateConv.h"
 
+#include <QFont>
 #include <QPrinter>
 #include <QTextDocument>
 #include <algorithm>
@@ -118,6 +119,11 @@ QString remindersHtml(const QString& company, const QString& itemKind,
 void printReminders(QPrinter& printer, const QString& company, const QString& itemKind,
                     const std::vector<Reminder>& reminders, const QDate& today) {
     QTextDocument document;
+    // Sizes in points, so the text is as large on a printer of any resolution (the form's
+    // font is sized in pixels of the screen).
+    QFont font = document.defaultFont();
+    font.setPointSizeF(11);
+    document.setDefaultFont(font);
     document.setHtml(remindersHtml(company, itemKind, reminders, today));
     document.print(&printer);
 }

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 using framework::dm;
 
 TfrmRenew::TfrmRenew(QWidget* owner) : TfrmBaseEdit(owner), ADOQueryRenew(&dm().ADOConnectionMain) {
-    resize(560, 380);
+    resize(620, 380);
     pnlMain = add<framework::TMPanel>(u"pnlMain"_s, clientArea());
     pnlMain->setBorder(false);
     clientLayout()->addWidget(pnlMain);
@@ -50,8 +50,8 @@ TfrmRenew::TfrmRenew(QWidget* owner) : TfrmBaseEdit(owner), ADOQueryRenew(&dm().
     grdRenew->setAccessibleName(u"续借记录"_s);
     grdRenew->setQuery(&ADOQueryRenew);
     grdRenew->addColumn(u"odt"_s, u"续借操作时间"_s, 150);
-    grdRenew->addColumn(u"oldtodt"_s, u"原最迟归还日期"_s, 110);
-    grdRenew->addColumn(u"newtodt"_s, u"新最迟归还日期"_s, 110);
+    grdRenew->addColumn(u"oldtodt"_s, u"原最迟归还日期"_s, 130);
+    grdRenew->addColumn(u"newtodt"_s, u"新最迟归还日期"_s, 130);
     grdRenew->addColumn(u"rem"_s, u"续借说明"_s, 150);
     registerComponent(grdRenew, u"TcxGrid"_s);
     grid->setRowMinimumHeight(4, 28);
