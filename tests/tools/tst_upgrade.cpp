@@ -58,8 +58,8 @@ void makeOriginalFile(const QString& path) {
     db.create();
     platform::Transaction transaction(db);
     schema::createSchemaAt(db, schema::OriginalVersion, u"青松书屋"_s, u"图书"_s);
-    db.executeNative(
-        u"insert into base_book (oid, ono, onm, usr) values (7, 'A7', '论语', '张三')"_s);
+    db.executeNative(u"insert into base_book (oid, ono, onm, usr, fromdt) "
+                     "values (7, 'A7', '论语', '张三', 45300)"_s);
     db.executeNative(u"insert into bill_lend (oid, bookid, usr, fromdt, todt) "
                      "values (3, 7, '张三', 45300, 45307)"_s);
     transaction.commit();
