@@ -62,6 +62,7 @@ bool Tdm::OpenDatabase() {
         ADOConnectionMain.close();
         ADOConnectionMain.setConnectionString(connectionString(AppDir));
         ADOConnectionMain.open();
+        SchemaVersion = ADOConnectionMain.schemaVersion();
         return true;
     } catch (const std::exception&) {
         // Every failure to open ends the same way; the caller tells the user.

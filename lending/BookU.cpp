@@ -6,6 +6,8 @@
 #include "LinU.h"
 #include "LioU.h"
 #include "LoutU.h"
+#include "NewerSchema.h"
+#include "RenewU.h"
 #include "framework/DataModule.h"
 #include "platform/os/Clock.h"
 
@@ -61,7 +63,9 @@ TfrmBook::TfrmBook(QWidget* owner) : TfrmBaseList(owner) {
     lendingButtonLook(btnLin);
     btnLio = addMenuButton(u"btnLio"_s, u"借还记录"_s);
     btnLio->setOnClick([this] { btnLioClick(); });
-    for (framework::TMcxButton* button : {btnLout, btnLin, btnLio})
+    btnRenew = addMenuButton(u"btnRenew"_s, u"续借"_s);
+    btnRenew->setOnClick([this] { btnRenewClick(); });
+    for (framework::TMcxButton* button : {btnLout, btnLin, btnLio, btnRenew})
         addRowAction(button);
 
     buildFilters();
@@ -194,6 +198,7 @@ void TfrmBook::ADOQueryMainAfterOpen() {
     btnLout->setEnabled(hasRows && !cbStatus->isChecked());
     btnLin->setEnabled(btnLout->isEnabled());
     btnLio->setEnabled(hasRows);
+    lending::enableWithSchema(btnRenew, btnLout->isEnabled());
 }
 
 QString TfrmBook::current(const QString& column) {
@@ -256,6 +261,27 @@ void TfrmBook::btnLinClick() {
     form->setWindowTitle(name + u" - "_s + btnLin->text());
     form->bookid->setValue(item.toLongLong());
     form->RecordKey = lendingKey;
+    if (platform::ui().execModal(*form) == framework::SavedResult)
+        btnRefresh->Click();
+}
+
+void TfrmBook::btnRenewClick() {
+    const QString name = current(u"onm"_s);
+    if (current(u"usr"_s).isEmpty()) {
+        platform::ui().information(this, lending::notLentMessage(name));
+        return;
+    }
+    const QString item = current(u"oid"_s);
+    const QString lendingKey = lending::openLendingKey(dm().ADOQueryShare, item);
+    if (lendingKey.isEmpty()) {
+        platform::ui().information(this, TfrmRenew::noOpenLendingMessage(name));
+        return;
+    }
+    auto form = platform::createForm<TfrmRenew>(this);
+    form->setWindowTitle(name + u" - "_s + btnRenew->text());
+    form->bookid = item;
+    form->lendid->setValue(lendingKey.toLongLong());
+    form->LoanDays = ADOQueryMain.fieldByName(u"days"_s).asInteger();
     if (platform::ui().execModal(*form) == framework::SavedResult)
         btnRefresh->Click();
 }

@@ -74,6 +74,8 @@ ToolCommand::Kind commandKind(const QString& word) {
         return ToolCommand::Kind::Backup;
     if (word == u"import"_s)
         return ToolCommand::Kind::Import;
+    if (word == u"upgrade"_s)
+        return ToolCommand::Kind::Upgrade;
     if (word == u"help"_s || word == u"--help"_s || word == u"-h"_s)
         return ToolCommand::Kind::Help;
     throw UsageError(u"Unknown command \"%1\"."_s.arg(word));
@@ -154,6 +156,9 @@ QString usageText() {
            u"      Tells whether the file opens and holds everything the program needs.\n"
            u"  quillet-db sql FILE STATEMENT\n"
            u"      Runs one select or delete of the program's dialect and prints the result.\n"
+           u"  quillet-db upgrade FILE\n"
+           u"      Brings a file made by an older tool up to the current schema, in one\n"
+           u"      transaction after a backup beside it; a file already up to date is left as is.\n"
            u"  quillet-db backup FILE DEST\n"
            u"      Copies the database into the new file DEST, consistently even while the\n"
            u"      program runs; the copy has the same password.\n"

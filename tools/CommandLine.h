@@ -8,7 +8,7 @@
 namespace tools {
 
 struct ToolCommand {
-    enum class Kind { Help, Init, Check, Sql, Demo, Backup, Import };
+    enum class Kind { Help, Init, Check, Sql, Demo, Backup, Import, Upgrade };
     Kind kind = Kind::Help;
     QString file;
     QString statement;   // sql

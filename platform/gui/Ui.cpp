@@ -3,7 +3,10 @@
 #include "platform/data/DbError.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <exception>
 
@@ -62,6 +65,16 @@ public:
     void showError(QWidget* parent, const QString& message) override {
         makeErrorBox(parent, message)->exec();
     }
+
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggestedName,
+                           const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
+    }
+
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 QtUi qtUi;
@@ -69,6 +82,14 @@ UiServices* current = nullptr;
 QString title;
 
 } // namespace
+
+QString UiServices::chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) {
+    return {};
+}
+
+bool UiServices::choosePrinter(QWidget*, QPrinter&) {
+    return false;
+}
 
 UiServices& ui() {
     return current ? *current : qtUi;

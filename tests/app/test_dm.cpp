@@ -20,13 +20,14 @@ namespace {
 const QString kNoDatabaseTitle = u"无法找到数据库，系统将关闭！"_s;
 
 // A database made the way the database tool makes it, beside a pretend executable.
-void makeDatabase(const QString& folder, const QString& password = u"Zx#5678"_s) {
+void makeDatabase(const QString& folder, const QString& password = u"Zx#5678"_s,
+                  int version = schema::CurrentVersion) {
     platform::Connection connection;
     connection.setConnectionString(
         u"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";Data Source="_s + folder +
         u"/tolvane.dll;Persist Security Info=True;Jet OLEDB:Database Password="_s + password);
     connection.create();
-    schema::createSchema(connection, u"公司名称"_s, u"图书"_s);
+    schema::createSchemaAt(connection, version, u"公司名称"_s, u"图书"_s);
     connection.close();
 }
 
@@ -44,6 +45,8 @@ private slots:
     void failingOpenTellsTheUserAndAsksToQuit_data();
     void failingOpenTellsTheUserAndAsksToQuit();
     void dailyBackupBesideTheDatabase();
+    void readsTheSchemaVersionOnce_data();
+    void readsTheSchemaVersionOnce();
 };
 
 void TestDm::appDirKeepsTheSeparator_data() {
@@ -214,6 +217,27 @@ void TestDm::dailyBackupBesideTheDatabase() {
     QVERIFY(problem.contains(u"tolvane-2024-03-02.dll"_s));
     QVERIFY(dm.ADOConnectionMain.isOpen());
     dm.ADOConnectionMain.executeNative(u"update param set oid = oid"_s);
+    QVERIFY(ui.verifyDone());
+}
+
+void TestDm::readsTheSchemaVersionOnce_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("renewals");
+    QTest::newRow("first version") << schema::OriginalVersion << false;
+    QTest::newRow("current version") << schema::CurrentVersion << true;
+}
+
+// The version is read when the database is opened; the newer functions follow it.
+void TestDm::readsTheSchemaVersionOnce() {
+    QFETCH(int, version);
+    QFETCH(bool, renewals);
+    testsupport::TempFolder folder;
+    makeDatabase(folder.root(), u"Zx#5678"_s, version);
+    testsupport::ScriptedUi ui;
+    Tdm dm(folder.path(u"quillet"_s), {});
+    QVERIFY(dm.DataModuleCreate());
+    QCOMPARE(dm.SchemaVersion, version);
+    QCOMPARE(schema::hasRenewals(dm.SchemaVersion), renewals);
     QVERIFY(ui.verifyDone());
 }
 

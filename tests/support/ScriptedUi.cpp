@@ -3,6 +3,7 @@
 #include "platform/gui/Form.h"
 
 #include <QCoreApplication>
+#include <QPrinter>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,14 @@ void ScriptedUi::expectModal(std::function<void(QDialog&)> step) {
     queue_.push_back({Kind::Modal, {}, {}, 0, 0, std::move(step)});
 }
 
+void ScriptedUi::expectSaveFile(const QString& path) {
+    queue_.push_back({Kind::SaveFile, path, {}, 0, {}});
+}
+
+void ScriptedUi::expectPrint(const QString& pdfPath) {
+    queue_.push_back({Kind::Print, pdfPath, {}, 0, {}});
+}
+
 bool ScriptedUi::verifyDone() {
     for (const Expected& left : queue_)
         failHere(u"expected %1 never came: %2"_s.arg(kindName(left.kind), left.text));
@@ -56,6 +65,10 @@ QString ScriptedUi::kindName(Kind kind) {
         return u"error box"_s;
     case Kind::Modal:
         return u"modal form"_s;
+    case Kind::SaveFile:
+        return u"save-file dialog"_s;
+    case Kind::Print:
+        return u"print dialog"_s;
     }
     return {};
 }
@@ -137,6 +150,23 @@ void ScriptedUi::showError(QWidget*, const QString& message) {
     if (take(Kind::Error, message, expected) && !message.contains(expected.text))
         failHere(
             u"error box: expected a message with \"%1\", got \"%2\""_s.arg(expected.text, message));
+}
+
+QString ScriptedUi::chooseSaveFile(QWidget*, const QString& caption, const QString&,
+                                   const QString&) {
+    Expected expected;
+    if (!take(Kind::SaveFile, caption, expected))
+        return {};
+    return expected.text;
+}
+
+bool ScriptedUi::choosePrinter(QWidget*, QPrinter& printer) {
+    Expected expected;
+    if (!take(Kind::Print, printer.docName(), expected) || expected.text.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(expected.text);
+    return true;
 }
 
 } // namespace testsupport

@@ -40,6 +40,11 @@ public:
         });
     }
 
+    // The save-file dialog, answered with path (empty: the user cancelled).
+    void expectSaveFile(const QString& path);
+    // The print dialog, answered by printing to the PDF file pdfPath (empty: cancelled).
+    void expectPrint(const QString& pdfPath);
+
     // Fails (and returns false) when expected prompts are left over or something failed.
     bool verifyDone();
 
@@ -54,9 +59,12 @@ public:
     int rawMessageBox(QWidget* parent, const QString& text, const QString& title,
                       int flags) override;
     void showError(QWidget* parent, const QString& message) override;
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggestedName,
+                           const QString& filter) override;
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 
 private:
-    enum class Kind { Information, Confirm, RawBox, Error, Modal };
+    enum class Kind { Information, Confirm, RawBox, Error, Modal, SaveFile, Print };
     struct Expected {
         Kind kind;
         QString text;
