@@ -1,5 +1,7 @@
 #include "dmU.h"
 
+#include "JetTakeOver.h"
+
 #include "platform/data/Backup.h"
 #include "platform/data/DbError.h"
 #include "platform/gui/Ui.h"
@@ -33,7 +35,10 @@ bool Tdm::DataModuleCreate() {
     // Exactly the first argument, case-sensitive; later arguments are not looked at.
     ShowSql = !arguments_.isEmpty() && arguments_.first() == u"showsql"_s;
 
-    const bool opened = OpenDatabase();
+    bool opened = OpenDatabase();
+    // A file still in the old Jet 4.0 format is offered for take-over before giving up.
+    if (!opened && jettakeover::TakeOverJetDatabase(AppDir, DatabaseFileName))
+        opened = OpenDatabase();
     if (!opened) {
         platform::ui().rawMessageBox(nullptr, u"提示"_s, u"无法找到数据库，系统将关闭！"_s,
                                      platform::RawBoxOk | platform::RawBoxIconNone);

@@ -31,3 +31,5 @@ quillet_test(test_faults SOURCES catalogue/test_faults.cpp ${CATALOGUE_FIXTURE}
              LIBS ${CATALOGUE_LIBS})
 quillet_test(test_hostileinput SOURCES catalogue/test_hostileinput.cpp catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS quillet_app Qt6::WebEngineWidgets ${CATALOGUE_LIBS})
+quillet_test(test_typeddates SOURCES catalogue/test_typeddates.cpp catalogue/BookFixture.h
+             ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})

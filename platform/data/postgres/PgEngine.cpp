@@ -215,7 +215,7 @@ bool connectionLost(const PGresult* result, PGconn* conn) {
         throw DbError(messages::serverLost(detail));
     const QByteArray code(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : "");
     if (code == "55P03" || code == "40P01" || code == "40001" || code == "57014")
-        throw DbError(messages::busy(timeoutSeconds, detail));
+        throw BusyError(messages::busy(timeoutSeconds, detail));
     if (code == "42501")
         throw DbError(messages::permissionDenied(detail));
     if (code == "25006")
