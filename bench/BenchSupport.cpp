@@ -113,7 +113,11 @@ void StrictUi::showError(QWidget*, const QString& message) {
 }
 
 QString engineSql(const QString& dialectStatement) {
-    return platform::translateStatement(dialectStatement).sql;
+    // The sqlcipher tool has no pinyin collation. With its own binary one it does the same
+    // work: it reads every row and sorts them (no index is in that order), as the program
+    // sorts them in pinyin order.
+    return platform::translateStatement(dialectStatement)
+        .sql.replace(u" collate pinyin"_s, u" collate binary"_s);
 }
 
 QString keyLine() {

@@ -106,7 +106,7 @@ void TestJetTakeOver::noLeavesTheFileAndEnds() {
 
     testsupport::ScriptedUi ui;
     ui.expectConfirm(jettakeover::TakeOverQuestion(), false);
-    ui.expectRawBox(u"提示"_s, kNoDatabaseTitle);
+    ui.expectRawBox(u"提示"_s, kNoDatabaseTitle, platform::RawBoxOk | platform::RawBoxIconNone);
     Tdm dm(folder.path(u"quillet"_s), {});
     QVERIFY(!dm.DataModuleCreate());
     QVERIFY(ui.verifyDone());
@@ -141,7 +141,7 @@ void TestJetTakeOver::aFailureLeavesTheFileAndEnds() {
     testsupport::ScriptedUi ui;
     ui.expectConfirm(jettakeover::TakeOverQuestion(), true);
     ui.expectError(message);
-    ui.expectRawBox(u"提示"_s, kNoDatabaseTitle);
+    ui.expectRawBox(u"提示"_s, kNoDatabaseTitle, platform::RawBoxOk | platform::RawBoxIconNone);
     Tdm dm(folder.path(u"quillet"_s), {});
     QVERIFY(!dm.DataModuleCreate());
     QVERIFY(ui.verifyDone());
