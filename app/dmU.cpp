@@ -1,8 +1,10 @@
 #include "dmU.h"
 
+#include "DeskIni.h"
 #include "platform/data/Backup.h"
 #include "platform/data/DbError.h"
 #include "platform/gui/Ui.h"
+#include "schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,10 +35,17 @@ bool Tdm::DataModuleCreate() {
     // Exactly the first argument, case-sensitive; later arguments are not looked at.
     ShowSql = !arguments_.isEmpty() && arguments_.first() == u"showsql"_s;
 
-    const bool opened = OpenDatabase();
+    const app::DatabaseChoice choice = app::chooseDatabase(AppDir);
+    ServerUrl = choice.url;
+    const bool refused = choice.kind == app::DatabaseChoice::Kind::Refused;
+    const bool opened = !refused && OpenDatabase();
     if (!opened) {
-        platform::ui().rawMessageBox(nullptr, u"提示"_s, u"无法找到数据库，系统将关闭！"_s,
-                                     platform::RawBoxOk | platform::RawBoxIconNone);
+        if (refused)
+            platform::ui().rawMessageBox(nullptr, choice.refusal, u"提示"_s,
+                                         platform::RawBoxOk | platform::RawBoxIconNone);
+        else
+            platform::ui().rawMessageBox(nullptr, u"提示"_s, u"无法找到数据库，系统将关闭！"_s,
+                                         platform::RawBoxOk | platform::RawBoxIconNone);
         if (QCoreApplication::instance())
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                       Qt::QueuedConnection);
@@ -46,11 +55,30 @@ bool Tdm::DataModuleCreate() {
     return opened;
 }
 
+namespace {
+
+// A server database is made apart from the program (quillet-db init URL); one without the
+// tables is no lending database, and the program would fail on its first read.
+bool holdsTheTables(const platform::Connection& connection) {
+    const QStringList tables = connection.objectNames(u"table"_s);
+    for (const auto& table : schema::quilletSchema().tables)
+        if (!tables.contains(table.name, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool Tdm::OpenDatabase() {
     try {
         ADOConnectionMain.close();
-        ADOConnectionMain.setConnectionString(connectionString(AppDir));
+        ADOConnectionMain.setConnectionString(ServerUrl.isEmpty() ? connectionString(AppDir)
+                                                                  : ServerUrl);
         ADOConnectionMain.open();
+        if (!ServerUrl.isEmpty() && !holdsTheTables(ADOConnectionMain)) {
+            ADOConnectionMain.close();
+            return false;
+        }
         return true;
     } catch (const std::exception&) {
         // Every failure to open ends the same way; the caller tells the user.
