@@ -57,7 +57,7 @@ void measureList(const Options& options, framework::TfrmBaseList& form, const QS
     const QString sql = engineSql(form.SqlText);
     // The statement, so the floor can be run by hand.
     std::fprintf(stderr, "%s: %s\n", name.toUtf8().constData(), sql.toUtf8().constData());
-    const double floor = sqlcipherFloorMs(options, {sql});
+    const double floor = floorMs(options, {sql});
     report(name, form.ADOQueryMain.recordCount(), median(times), floor);
 }
 
