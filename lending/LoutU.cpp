@@ -115,8 +115,8 @@ void TfrmLout::btnSaveClick() {
     if (!CheckRequired())
         return;
     save_.run(
-        *this, dm().ADOConnectionMain, [this] { return itemRefusal(); }, [this] { writeItem(); },
-        [this] { Write(); });
+        *this, dm().ADOConnectionMain, bookid->text().toLongLong(),
+        [this] { return itemRefusal(); }, [this] { writeItem(); }, [this] { Write(); });
 }
 
 QString TfrmLout::itemRefusal() {

@@ -287,6 +287,13 @@ bool Connection::inTransaction() const {
     return d->db && sqlite3_get_autocommit(d->db.get()) == 0;
 }
 
+void Connection::lockRow(const QString& table, qint64 key) {
+    const QString text = connectionString();
+    if (!text.startsWith(u"postgresql://"_s) && !text.startsWith(u"postgres://"_s))
+        return;
+    nativeValue(u"select oid from \"%1\" where oid = %2 for update"_s.arg(table).arg(key));
+}
+
 QStringList Connection::objectNames(const QString& type) const {
     sqlite3* db = d->handle();
     const auto statement = sqlite::prepare(

@@ -5,6 +5,7 @@
 #include "support/ScriptedUi.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +113,7 @@ void TestDeskIni::choosesTheDatabase_data() {
     QTest::newRow("not a server address")
         << QByteArray("[server]\nurl=/srv/lending/tolvane.dll\n") << int(kOwnerOnly)
         << int(Kind::Refused) << u"postgresql://"_s;
+    QTest::newRow("a folder") << QByteArray() << 0 << int(Kind::Refused) << u"无法读取"_s;
     QTest::newRow("owner cannot read")
         << withoutPassword << int(QFile::WriteOwner) << int(Kind::Refused) << u"无法读取"_s;
 }
@@ -125,7 +127,10 @@ void TestDeskIni::choosesTheDatabase() {
     const QString appDir = folder.root() + u'/';
     QCOMPARE(int(app::chooseDatabase(appDir).kind), int(app::DatabaseChoice::Kind::File));
 
-    writeIni(appDir + app::DeskIniFileName, ini, QFile::Permissions(permissions));
+    if (ini.isEmpty())
+        QVERIFY(QDir(folder.root()).mkdir(app::DeskIniFileName));
+    else
+        writeIni(appDir + app::DeskIniFileName, ini, QFile::Permissions(permissions));
     if (QTest::currentDataTag() == QByteArrayLiteral("owner cannot read") &&
         QFile(appDir + app::DeskIniFileName).open(QIODevice::ReadOnly))
         QSKIP("running as a user who reads every file");
