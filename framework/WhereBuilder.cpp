@@ -25,10 +25,10 @@ QString rangeOperator(const QString& fromTo, bool isDate) {
 }
 
 QString textPiece(const FilterDescriptor& filter) {
-    const QString body = platform::sqlTextBody(filter.text);
     if (filter.equal)
-        return u" and "_s + filter.field + u" = '"_s + body + u"'"_s;
-    return u" and "_s + filter.field + u" like '%"_s + body + u"%'"_s;
+        return u" and "_s + filter.field + u" = '"_s + platform::sqlTextBody(filter.text) + u"'"_s;
+    // A typed % or _ matches that character, as every other character does.
+    return u" and "_s + filter.field + u" like '%"_s + platform::sqlLikeBody(filter.text) + u"%'"_s;
 }
 
 QString datePiece(const FilterDescriptor& filter) {

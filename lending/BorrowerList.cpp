@@ -9,7 +9,7 @@ namespace lending {
 QString borrowerStatement(const QString& quickFilter) {
     QString statement = u"select top %1 * from base_usr where 1=1"_s.arg(BorrowerListLimit);
     if (!quickFilter.isEmpty()) {
-        const QString body = platform::sqlTextBody(quickFilter);
+        const QString body = platform::sqlLikeBody(quickFilter);
         statement += u" and usr like '%"_s + body + u"%' or py like '%"_s + body + u"%'"_s;
     }
     return statement + u" order by usr"_s;

@@ -38,8 +38,9 @@ struct ViewColumnSpec {
 struct ViewSpec {
     QString name;
     std::vector<ViewColumnSpec> columns;
-    QString from;  // the from clause, naming each table by its own name
-    QString where; // the rows' condition; empty for every row
+    QString from;        // the from clause, naming each table by its own name
+    QString where;       // the rows' condition on the file; empty for every row
+    QString serverWhere; // the same condition in the server's SQL
 };
 
 struct IndexSpec {
@@ -72,14 +73,23 @@ const Schema& quilletSchema();
 QString defaultCompanyName(); // 公司名称
 QString defaultItemKind();    // 图书
 
-// The engine's text for a column's type: "INTEGER", "VARCHAR(255)", "LONGTEXT", "DATETIME".
-QString declaredType(const ColumnSpec& column);
-QString createTableSql(const TableSpec& table);
-QString createViewSql(const ViewSpec& view);
+// Which engine the SQL is for: the encrypted file or a PostgreSQL server.
+enum class Engine { File, Server };
+
+// The engine's text for a column's type. The file: "INTEGER", "VARCHAR(255)", "LONGTEXT",
+// "DATETIME"; the server its natural types: "integer", "varchar(255)", "text", "timestamp".
+QString declaredType(const ColumnSpec& column, Engine engine = Engine::File);
+QString createTableSql(const TableSpec& table, Engine engine = Engine::File);
+QString createViewSql(const ViewSpec& view, Engine engine = Engine::File);
 QString createIndexSql(const IndexSpec& index);
 
-// Creates every table, view and index and the settings row on an empty database. Opens no
-// transaction of its own: callers that want one unit wrap the call in theirs.
+// On the server, the version of the schema lives in this one-row table (on the file in its
+// user_version).
+QString schemaVersionTable(); // quillet_meta
+
+// Creates every table, view and index and the settings row on an empty database, in the
+// connection's engine's own types. Opens no transaction of its own: callers that want one
+// unit wrap the call in theirs.
 void createSchema(platform::Connection& connection, const QString& companyName,
                   const QString& itemKind);
 

@@ -10,3 +10,6 @@ quillet_test(test_sqlquote SOURCES platform/test_sqlquote.cpp platform/PlatformF
              LIBS quillet_platform)
 quillet_test(test_backup SOURCES platform/test_backup.cpp platform/PlatformFixture.h
              LIBS quillet_platform)
+# The dialect and conversions on both engines; starts its own PostgreSQL server.
+quillet_test(test_engines SOURCES platform/test_engines.cpp LIBS quillet_schema)
+set_tests_properties(test_engines PROPERTIES TIMEOUT 300)

@@ -1,10 +1,11 @@
 #include "platform/data/Backup.h"
 
-#include "platform/os/Clock.h"
-#include "platform/data/sqlite/ConnectionImpl.h"
+#include "platform/data/ConnectionImpl.h"
 #include "platform/data/Database.h"
 #include "platform/data/DbError.h"
+#include "platform/data/sqlite/SqliteEngine.h"
 #include "platform/data/sqlite/SqliteSupport.h"
+#include "platform/os/Clock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -122,7 +123,10 @@ void copyPages(sqlite3* source, int timeoutSeconds, const QString& path, const Q
 } // namespace
 
 void backupDatabase(Connection& source, const QString& destination) {
-    sqlite3* db = source.impl()->handle();
+    auto* file = dynamic_cast<sqlite::SqliteEngine*>(&source.impl()->open());
+    if (!file)
+        throw backupError(destination, u"a server database is copied with quillet-db"_s);
+    sqlite3* db = file->handle();
     const QFileInfo target(destination);
     if (pathTaken(destination))
         throw backupError(destination, u"the file already exists"_s);

@@ -1,9 +1,11 @@
 #include "platform/data/Database.h"
 
-#include "platform/data/sqlite/ConnectionImpl.h"
+#include "platform/data/ConnectionImpl.h"
 #include "platform/data/DateConv.h"
 #include "platform/data/DbError.h"
 #include "platform/data/DbMessages.h"
+#include "platform/data/postgres/PgEngine.h"
+#include "platform/data/sqlite/SqliteEngine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,12 +63,6 @@ QString connectionValue(const QString& text, QStringView wantedKey) {
     return {};
 }
 
-QString quotedName(const QString& name) {
-    QString quoted = name;
-    quoted.replace(u'"', u"\"\""_s);
-    return u'"' + quoted + u'"';
-}
-
 } // namespace
 
 QString fieldKindName(FieldKind kind) {
@@ -92,8 +88,11 @@ QString fieldKindName(FieldKind kind) {
 }
 
 FieldDef fieldDefFromDeclaredType(const QString& name, const QString& declaredType) {
-    static const QRegularExpression sized(u"^(?:N?VAR)?CHAR\\s*\\(\\s*(\\d+)\\s*\\)$"_s,
-                                          QRegularExpression::CaseInsensitiveOption);
+    // The file's declared types, and the server's as it names them ("character varying(255)",
+    // "timestamp without time zone", "double precision").
+    static const QRegularExpression sized(
+        u"^(?:N?VAR)?CHAR\\s*\\(\\s*(\\d+)\\s*\\)$|^CHARACTER(?: VARYING)?\\s*\\(\\s*(\\d+)\\s*\\)$"_s,
+        QRegularExpression::CaseInsensitiveOption);
     FieldDef def{name, FieldKind::Unknown, 0};
     const QString type = declaredType.trimmed().toUpper();
     if (type == u"INTEGER" || type == u"INT" || type == u"BIGINT" || type == u"SMALLINT") {
@@ -101,14 +100,16 @@ FieldDef fieldDefFromDeclaredType(const QString& name, const QString& declaredTy
                                                                   : FieldKind::Integer;
     } else if (const auto match = sized.match(type); match.hasMatch()) {
         def.kind = FieldKind::Text;
-        def.size = match.captured(1).toInt();
-    } else if (type == u"TEXT" || type == u"LONGTEXT" || type == u"MEMO") {
+        def.size = (match.hasCaptured(1) ? match.captured(1) : match.captured(2)).toInt();
+    } else if (type == u"TEXT" || type == u"LONGTEXT" || type == u"MEMO" ||
+               type == u"CHARACTER VARYING") {
         def.kind = FieldKind::LongText;
-    } else if (type == u"DATETIME" || type == u"DATE") {
+    } else if (type == u"DATETIME" || type == u"DATE" || type.startsWith(u"TIMESTAMP")) {
         def.kind = FieldKind::DateTime;
     } else if (type == u"BOOLEAN" || type == u"BIT") {
         def.kind = FieldKind::Boolean;
-    } else if (type == u"REAL" || type == u"FLOAT" || type == u"DOUBLE") {
+    } else if (type == u"REAL" || type == u"FLOAT" || type == u"DOUBLE" ||
+               type == u"DOUBLE PRECISION" || type.startsWith(u"NUMERIC")) {
         def.kind = FieldKind::Float;
     }
     return def;
@@ -121,67 +122,16 @@ QString connectionStringFor(const QString& filePath, const QString& password) {
 
 // --- Connection::Impl ---------------------------------------------------------------------
 
-sqlite3* Connection::Impl::handle() const {
-    if (!db)
+Engine& Connection::Impl::open() const {
+    if (!engine)
         throw DbError(messages::notConnected());
-    return db.get();
+    return *engine;
 }
 
-sqlite3_stmt* Connection::Impl::cachedStatement(const QString& sql) {
-    auto found = statementCache.find(sql);
-    if (found == statementCache.end())
-        found = statementCache.emplace(sql, sqlite::prepare(handle(), sql, timeoutSeconds)).first;
-    sqlite3_stmt* statement = found->second.get();
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    return statement;
-}
-
-namespace {
-
-// Waits for another program's lock in steps of a millisecond, up to the timeout. The engine's
-// own timeout sleeps up to 100 ms between tries, so a program that saves again and again can
-// hold the lock at every one of another's tries until that one gives up; trying this often,
-// the waiting program gets the lock in the short gap between two of the other's saves.
-int waitForLock(void* context, int tries) {
-    auto* impl = static_cast<Connection::Impl*>(context);
-    if (tries == 0)
-        impl->busySince.start();
-    if (impl->busySince.elapsed() >= qint64(impl->timeoutSeconds) * 1000)
-        return 0;
-    sqlite3_sleep(1);
-    return 1;
-}
-
-} // namespace
-
-void Connection::Impl::openFile(const QString& path, const QString& password, int flags) {
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
-    sqlite::DatabaseHandle handle(raw);
-    if (opened != SQLITE_OK)
-        throw DbError(messages::cannotOpen(path, raw ? sqlite::engineMessage(raw)
-                                                     : QString::fromUtf8(sqlite3_errstr(opened))));
-    const QByteArray key = password.toUtf8();
-    if (!key.isEmpty())
-        sqlite3_key(raw, key.constData(), int(key.size()));
-    sqlite3_busy_handler(raw, waitForLock, this);
-    // The key is only tried on the first read: read now, so a wrong password, a file that is no
-    // database or a directory fails here and not in the first statement.
-    sqlite3_stmt* probe = nullptr;
-    int rc = sqlite3_prepare_v2(raw, "select count(*) from sqlite_master", -1, &probe, nullptr);
-    sqlite::StatementHandle probeHandle(probe);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(probe);
-    if (rc != SQLITE_ROW)
-        throw DbError(messages::cannotOpen(path, sqlite::engineMessage(raw)));
-    probeHandle.reset();
-    // An empty file reads as an empty database; it is no database the program could use, and
-    // opening it must not turn it into one.
-    if (!(flags & SQLITE_OPEN_CREATE) && QFileInfo(path).size() == 0)
-        throw DbError(messages::cannotOpen(path, u"the file is empty, not a database"_s));
-    sqlite::installLike(raw);
-    db = std::move(handle);
+bool isServerAddress(const QString& connectionText) {
+    const QString text = connectionText.trimmed();
+    return text.startsWith(u"postgresql://", Qt::CaseInsensitive) ||
+           text.startsWith(u"postgres://", Qt::CaseInsensitive);
 }
 
 // --- Connection ---------------------------------------------------------------------------
@@ -200,16 +150,26 @@ QString Connection::connectionString() const {
     return d->connectionString;
 }
 
+bool Connection::isServer() const {
+    return isServerAddress(d->connectionString);
+}
+
 QString Connection::dataSource() const {
+    if (isServer())
+        return postgres::displayAddress(d->connectionString.trimmed());
     return connectionValue(d->connectionString, u"Data Source");
 }
 
 QString Connection::databasePassword() const {
+    if (isServer())
+        return {};
     return connectionValue(d->connectionString, u"Jet OLEDB:Database Password");
 }
 
 void Connection::setTimeoutSeconds(int seconds) {
-    d->timeoutSeconds = std::max(0, seconds); // read by waitForLock at every wait
+    d->timeoutSeconds = std::max(0, seconds);
+    if (d->engine)
+        d->engine->setTimeoutSeconds(d->timeoutSeconds);
 }
 
 int Connection::timeoutSeconds() const {
@@ -218,73 +178,72 @@ int Connection::timeoutSeconds() const {
 
 void Connection::open() {
     close();
+    if (isServer()) {
+        d->engine =
+            std::make_unique<postgres::PgEngine>(d->connectionString.trimmed(), d->timeoutSeconds);
+        return;
+    }
     const QString path = dataSource();
     if (path.isEmpty())
         throw DbError(messages::noDataSource());
-    // Never SQLITE_OPEN_CREATE: a missing file is an error, not a new empty database.
-    d->openFile(path, databasePassword(), SQLITE_OPEN_READWRITE);
+    // Never create: a missing file is an error, not a new empty database.
+    d->engine =
+        std::make_unique<sqlite::SqliteEngine>(path, databasePassword(), false, d->timeoutSeconds);
 }
 
 void Connection::create() {
     close();
+    if (isServer()) {
+        // A server database is made by its administrator; "creating" it is opening it empty.
+        d->engine =
+            std::make_unique<postgres::PgEngine>(d->connectionString.trimmed(), d->timeoutSeconds);
+        if (!d->engine->objectNames(u"table"_s).isEmpty()) {
+            const QString where = dataSource();
+            close();
+            throw DbError(messages::serverNotEmpty(where));
+        }
+        return;
+    }
     const QString path = dataSource();
     if (path.isEmpty())
         throw DbError(messages::noDataSource());
     if (QFileInfo::exists(path))
         throw DbError(messages::fileExists(path));
-    d->openFile(path, databasePassword(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    // A new database is written on its first change; write the header now so the file exists
-    // (encrypted) even before the schema is made.
-    executeNative(u"pragma user_version = 0"_s);
+    d->engine =
+        std::make_unique<sqlite::SqliteEngine>(path, databasePassword(), true, d->timeoutSeconds);
 }
 
 void Connection::close() {
-    d->statementCache.clear();
-    d->db.reset();
+    d->engine.reset();
 }
 
 bool Connection::isOpen() const {
-    return bool(d->db);
+    return bool(d->engine);
 }
 
 void Connection::executeNative(const QString& sql) {
-    sqlite::execute(d->handle(), sql, d->timeoutSeconds);
+    d->open().execute(sql);
 }
 
 QVariant Connection::nativeValue(const QString& sql) const {
-    sqlite3* db = d->handle();
-    const auto statement = sqlite::prepare(db, sql, d->timeoutSeconds);
-    if (!sqlite::step(db, statement.get(), d->timeoutSeconds))
-        return {};
-    const CellValue value = sqlite::read(statement.get(), 0);
-    switch (value.type) {
-    case CellType::Null:
-        return {};
-    case CellType::Integer:
-        return QVariant::fromValue(value.integer);
-    case CellType::Float:
-        return value.real;
-    case CellType::Text:
-        return value.text;
-    }
-    return {};
+    return d->open().value(sql);
 }
 
 void Connection::beginImmediate() {
-    executeNative(u"begin immediate"_s);
+    d->open().begin();
 }
 
 void Connection::commit() {
-    executeNative(u"commit"_s);
+    d->open().commit();
 }
 
 void Connection::rollback() {
-    if (inTransaction())
-        executeNative(u"rollback"_s);
+    if (d->engine)
+        d->engine->rollback();
 }
 
 bool Connection::inTransaction() const {
-    return d->db && sqlite3_get_autocommit(d->db.get()) == 0;
+    return d->engine && d->engine->inTransaction();
 }
 
 void Connection::lockRow(const QString& table, qint64 key) {
@@ -295,52 +254,27 @@ void Connection::lockRow(const QString& table, qint64 key) {
 }
 
 QStringList Connection::objectNames(const QString& type) const {
-    sqlite3* db = d->handle();
-    const auto statement = sqlite::prepare(
-        db,
-        u"select name from sqlite_master where type = ? and substr(name, 1, 7) <> 'sqlite_' "
-        "order by name"_s,
-        d->timeoutSeconds);
-    sqlite::bindText(statement.get(), 1, type);
-    QStringList names;
-    while (sqlite::step(db, statement.get(), d->timeoutSeconds))
-        names.append(sqlite::read(statement.get(), 0).text);
-    return names;
+    return d->open().objectNames(type);
 }
 
 std::vector<ColumnInfo> Connection::columnsOf(const QString& tableOrView) const {
-    sqlite3* db = d->handle();
-    const auto statement = sqlite::prepare(
-        db, u"pragma table_info(%1)"_s.arg(quotedName(tableOrView)), d->timeoutSeconds);
-    std::vector<ColumnInfo> columns;
-    while (sqlite::step(db, statement.get(), d->timeoutSeconds)) {
-        ColumnInfo column;
-        column.name = sqlite::read(statement.get(), 1).text;
-        column.declaredType = sqlite::read(statement.get(), 2).text;
-        column.notNull = sqlite::read(statement.get(), 3).integer != 0;
-        column.defaultValue = sqlite::read(statement.get(), 4).text;
-        column.primaryKey = sqlite::read(statement.get(), 5).integer != 0;
-        columns.push_back(std::move(column));
-    }
-    return columns;
+    return d->open().columnsOf(tableOrView);
 }
 
 QStringList Connection::queryPlan(const QString& sql) const {
-    sqlite3* db = d->handle();
-    const auto statement = sqlite::prepare(db, u"explain query plan "_s + sql, d->timeoutSeconds);
-    QStringList steps;
-    while (sqlite::step(db, statement.get(), d->timeoutSeconds))
-        steps.append(sqlite::read(statement.get(), 3).text);
-    return steps;
+    return d->open().queryPlan(sql);
 }
 
 QString Connection::integrityCheck() const {
-    sqlite3* db = d->handle();
-    const auto statement = sqlite::prepare(db, u"pragma integrity_check"_s, d->timeoutSeconds);
-    QStringList findings;
-    while (sqlite::step(db, statement.get(), d->timeoutSeconds))
-        findings.append(sqlite::read(statement.get(), 0).text);
-    return findings.join(u'\n');
+    return d->open().integrityCheck();
+}
+
+int Connection::schemaVersion() const {
+    return d->open().schemaVersion();
+}
+
+void Connection::setSchemaVersion(int version) {
+    d->open().setSchemaVersion(version);
 }
 
 // --- Transaction --------------------------------------------------------------------------
@@ -367,63 +301,18 @@ void Transaction::commit() {
 // --- BulkInsert ---------------------------------------------------------------------------
 
 struct BulkInsert::Impl {
-    Connection::Impl* connection = nullptr;
-    sqlite::StatementHandle statement;
-    int columnCount = 0;
+    std::unique_ptr<BulkWriter> writer;
 };
-
-namespace {
-
-CellValue cellFromVariant(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return CellValue::null();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-        return CellValue::ofInteger(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return CellValue::ofFloat(value.toDouble());
-    case QMetaType::QDate:
-        return CellValue::ofFloat(toDayNumber(value.toDate()));
-    case QMetaType::QDateTime:
-        return CellValue::ofFloat(toDayNumber(value.toDateTime()));
-    default:
-        return CellValue::ofText(value.toString());
-    }
-}
-
-} // namespace
 
 BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStringList& columns)
     : d(std::make_unique<Impl>()) {
-    d->connection = connection.impl();
-    d->columnCount = int(columns.size());
-    QStringList names, marks;
-    for (const QString& column : columns) {
-        names.append(quotedName(column));
-        marks.append(u"?"_s);
-    }
-    const QString sql = u"insert into %1 (%2) values (%3)"_s.arg(
-        quotedName(table), names.join(u", "_s), marks.join(u", "_s));
-    d->statement = sqlite::prepare(d->connection->handle(), sql, d->connection->timeoutSeconds);
+    d->writer = connection.impl()->open().bulkInsert(table, columns);
 }
 
 BulkInsert::~BulkInsert() = default;
 
 void BulkInsert::add(const QVariantList& values) {
-    if (values.size() != d->columnCount)
-        throw DbError(messages::valueCountMismatch(d->columnCount, int(values.size())));
-    sqlite3_stmt* statement = d->statement.get();
-    sqlite3_reset(statement);
-    for (int i = 0; i < d->columnCount; ++i)
-        sqlite::bind(statement, i + 1, cellFromVariant(values[i]));
-    sqlite::step(d->connection->handle(), statement, d->connection->timeoutSeconds);
+    d->writer->add(values);
 }
 
 } // namespace platform

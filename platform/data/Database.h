@@ -40,8 +40,10 @@ struct ColumnInfo {
     bool primaryKey = false;
 };
 
-// The one connection to the encrypted database file. The connection string is the old
-// provider's: "Provider=...;Password="";Data Source=PATH;...;Jet OLEDB:Database Password=PW".
+// The one connection to the database: the encrypted file, or a PostgreSQL server. The file's
+// connection string is the old provider's:
+// "Provider=...;Password="";Data Source=PATH;...;Jet OLEDB:Database Password=PW";
+// a libpq address beginning with postgresql:// or postgres:// selects the server instead.
 class Connection {
 public:
     Connection();
@@ -51,7 +53,10 @@ public:
 
     void setConnectionString(const QString& text);
     QString connectionString() const;
-    // Read out of the connection string.
+    // True when the connection string names a server (postgresql:// or postgres://).
+    bool isServer() const;
+    // Read out of the connection string. For a server: the address without its password, and
+    // no database password (libpq takes it from the address or its password file).
     QString dataSource() const;
     QString databasePassword() const;
 
@@ -62,7 +67,8 @@ public:
     // Opens the existing file with the password; raises DbError on any failure
     // (missing file, wrong password, not a database, a directory, ...).
     void open();
-    // Creates a new encrypted file (refuses an existing one) and opens it. For the database tool.
+    // Creates a new encrypted file (refuses an existing one) and opens it; on a server opens the
+    // database and refuses one that already holds tables. For the database tool.
     void create();
     void close(); // nothing on a closed connection
     bool isOpen() const;
@@ -93,6 +99,11 @@ public:
     // TABLE t USING INDEX i (c=?)"); for checks that a statement finds its rows by an index.
     QStringList queryPlan(const QString& sql) const;
 
+    // The version of the schema the database holds (the file: its user_version; the server:
+    // the one row of quillet_meta, 0 when there is none).
+    int schemaVersion() const;
+    void setSchemaVersion(int version);
+
     struct Impl;
     Impl* impl() const { return d.get(); }
 
@@ -101,7 +112,8 @@ private:
 };
 
 // Many rows into one table through one prepared insert, for the database tool's demo data.
-// Values: null, qint64/int, double, QString, QDate/QDateTime (stored as day numbers).
+// Values: null, qint64/int, double, QString, QDate/QDateTime (dates as the engine stores
+// them). On the server, inserting explicit oids moves the key sequence past them.
 class BulkInsert {
 public:
     BulkInsert(Connection& connection, const QString& table, const QStringList& columns);

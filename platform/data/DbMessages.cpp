@@ -8,6 +8,23 @@ QString cannotOpen(const QString& path, const QString& detail) {
     return u"无法打开数据库文件“%1”。(%2)"_s.arg(path, detail);
 }
 
+QString cannotReachServer(const QString& address, const QString& detail) {
+    return u"无法连接数据库服务器“%1”。(%2)"_s.arg(address, detail);
+}
+
+QString serverLost(const QString& detail) {
+    return u"与数据库服务器的连接已断开，操作没有完成，也没有保存任何内容。请稍后再试。(%1)"_s.arg(
+        detail);
+}
+
+QString serverNotEmpty(const QString& address) {
+    return u"服务器上的数据库“%1”已有数据表，不能新建。(the database is not empty)"_s.arg(address);
+}
+
+QString permissionDenied(const QString& detail) {
+    return u"数据库服务器拒绝了这个操作：此账号没有相应的权限。(%1)"_s.arg(detail);
+}
+
 QString fileExists(const QString& path) {
     return u"数据库文件“%1”已存在，不能新建。(file exists)"_s.arg(path);
 }

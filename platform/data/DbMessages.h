@@ -18,6 +18,10 @@ QString damaged(const QString& detail);
 QString fileReplaced(const QString& detail);
 QString ioError(const QString& detail);
 QString statementFailed(const QString& detail);
+QString cannotReachServer(const QString& address, const QString& detail);
+QString serverLost(const QString& detail);
+QString serverNotEmpty(const QString& address);
+QString permissionDenied(const QString& detail);
 
 QString refusedConstruct(const QString& construct, const QString& detail);
 QString syntaxError(const QString& detail);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/data/Database.h"
 #include "platform/data/SqlDialect.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,7 +67,17 @@ struct Statement {
 // Raises DialectError naming the construct when the text is outside the dialect.
 Statement parse(const QString& text);
 
-// The statement in SQLite's SQL.
-QString renderSqlite(const Statement& statement);
+// The kind of a column of the statement's source, Unknown when the engine does not know it.
+// Renderers use it where the engines differ by type: the collation of an order on text, and
+// day arithmetic on dates.
+using ColumnKinds = std::function<FieldKind(const QString& column)>;
+
+// The statement in SQLite's SQL. Without kinds every order term takes the pinyin collation
+// (it leaves numbers alone).
+QString renderSqlite(const Statement& statement, const ColumnKinds& kinds = {});
+
+// The statement in PostgreSQL's SQL: timestamp literals, day arithmetic with intervals,
+// ilike, and the ICU collation for pinyin order.
+QString renderPostgres(const Statement& statement, const ColumnKinds& kinds);
 
 } // namespace platform::dialect

@@ -1,3 +1,4 @@
+#include "platform/data/Collation.h"
 #include "platform/data/DateConv.h"
 #include "platform/data/DbError.h"
 #include "platform/data/DbMessages.h"
@@ -150,40 +151,25 @@ void Query::setAfterOpen(std::function<void()> handler) {
 }
 
 int countRows(Connection& connection, const QString& select) {
-    const TranslatedStatement statement = translateStatement(select);
+    const TranslatedStatement statement = translateStatement(select, connection);
     if (statement.kind != StatementKind::Select)
         throw DbError(messages::openNeedsSelect());
-    return connection.nativeValue(u"select count(*) from ("_s + statement.sql + u")"_s).toInt();
+    return connection.nativeValue(u"select count(*) from ("_s + statement.sql + u") counted"_s)
+        .toInt();
 }
 
 void Query::open() {
     close();
     Connection::Impl& connection = d->connectionImpl();
-    TranslatedStatement statement = translateStatement(d->sql);
+    TranslatedStatement statement = translateStatement(d->sql, *d->connection);
     if (statement.kind != StatementKind::Select)
         throw DbError(messages::openNeedsSelect());
 
-    sqlite3* db = connection.handle();
-    const auto prepared = sqlite::prepare(db, statement.sql, connection.timeoutSeconds);
-    sqlite3_stmt* stmt = prepared.get();
-    const int columnCount = sqlite3_column_count(stmt);
-    std::vector<FieldDef> fields(static_cast<size_t>(columnCount));
-    for (int i = 0; i < columnCount; ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
-        const char* declaredType = sqlite3_column_decltype(stmt, i);
-        fields[size_t(i)] = fieldDefFromDeclaredType(
-            name, declaredType ? QString::fromUtf8(declaredType) : QString());
-    }
-
+    std::vector<FieldDef> fields;
     RowStore rows;
-    rows.reset(columnCount);
-    if (statement.top > 0)
-        rows.reserveRows(std::min(statement.top, 50000));
-    while (sqlite::step(db, stmt, connection.timeoutSeconds)) {
-        const int row = rows.addRow();
-        for (int i = 0; i < columnCount; ++i)
-            sqlite::readInto(stmt, i, rows, row);
-    }
+    connection.open().select(statement.sql, fields, rows,
+                             statement.top > 0 ? std::min(statement.top, 50000) : 0);
+    const int columnCount = int(fields.size());
     for (int i = 0; i < columnCount; ++i)
         if (fields[size_t(i)].kind == FieldKind::Unknown)
             fields[size_t(i)].kind = kindFromValues(rows, i);
@@ -212,14 +198,10 @@ void Query::open() {
 
 int Query::execSql() {
     Connection::Impl& connection = d->connectionImpl();
-    const TranslatedStatement statement = translateStatement(d->sql);
+    const TranslatedStatement statement = translateStatement(d->sql, *d->connection);
     if (statement.kind == StatementKind::Select)
         throw DbError(messages::execNeedsNoRows());
-    sqlite3* db = connection.handle();
-    const auto prepared = sqlite::prepare(db, statement.sql, connection.timeoutSeconds);
-    while (sqlite::step(db, prepared.get(), connection.timeoutSeconds)) {
-    }
-    return sqlite3_changes(db);
+    return connection.open().change(statement.sql);
 }
 
 void Query::close() {
@@ -412,9 +394,8 @@ int Query::compare(int column, int rowA, int rowB) const {
     }
     if (isNumber(a.type) != isNumber(b.type)) // numbers before texts
         return isNumber(a.type) ? -1 : 1;
-    const QString x = d->rows.text(a), y = d->rows.text(b);
-    const int folded = x.compare(y, Qt::CaseInsensitive);
-    return folded != 0 ? folded : x.compare(y, Qt::CaseSensitive);
+    // Texts in the order every order by gives them: pinyin for Chinese.
+    return pinyinCompareUtf8(d->rows.utf8(a), d->rows.utf8(b));
 }
 
 } // namespace platform

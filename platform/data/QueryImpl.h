@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/sqlite/ConnectionImpl.h"
+#include "platform/data/ConnectionImpl.h"
 #include "platform/data/Database.h"
 #include "platform/data/RowStore.h"
 #include "platform/data/SqlDialect.h"

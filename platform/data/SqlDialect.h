@@ -17,13 +17,20 @@ enum class StatementKind { Select, Delete };
 
 struct TranslatedStatement {
     StatementKind kind = StatementKind::Select;
-    QString source;  // the table or view after "from", as written
-    QStringList columns;  // the select list as written; empty for "*"
-    QString sql;     // the statement in the engine's own SQL
-    int top = -1;    // the "top N" cap, -1 when none
+    QString source;      // the table or view after "from", as written
+    QStringList columns; // the select list as written; empty for "*"
+    QString sql;         // the statement in the engine's own SQL
+    int top = -1;        // the "top N" cap, -1 when none
 };
 
-// Translation for SQLite (SQLCipher). Date literals become day numbers; "top N" a limit.
+// Translation for SQLite (SQLCipher). Date literals become day numbers; "top N" a limit;
+// every order term sorts texts in pinyin order.
 TranslatedStatement translateStatement(const QString& text);
+
+class Connection;
+
+// Translation for the engine behind an open connection, which knows the columns' types:
+// what Query runs. Raises DbError when the connection is closed.
+TranslatedStatement translateStatement(const QString& text, Connection& connection);
 
 } // namespace platform

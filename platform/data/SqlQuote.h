@@ -12,4 +12,9 @@ QString sqlTextBody(QStringView text);
 // The text as a complete literal, quotes included: O'Brien -> 'O''Brien'.
 QString sqlQuoted(QStringView text);
 
+// The body of a like pattern that matches the text itself: as sqlTextBody, and the pattern's
+// own characters %, _ and [ each written as [c], which stands for that character alone.
+// "100%" -> "100[%]"; the translation carries it to each engine.
+QString sqlLikeBody(QStringView text);
+
 } // namespace platform

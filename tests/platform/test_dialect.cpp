@@ -75,13 +75,13 @@ void TestDialect::translation_data() {
     QTest::newRow("catalogue refresh")
         << u"select top 50 * from base_book where 1=1 and ono like '%A1%' and status = 1 "
            "order by ono"_s
-        << u"select * from base_book where ((1 = 1) and (ono like '%A1%')) and (status = 1) "
-           "order by ono limit 50"_s;
+        << u"select * from base_book where ((1 = 1) and (ono like '%A1%' escape '\\')) and "
+           "(status = 1) order by ono collate pinyin limit 50"_s;
     QTest::newRow("and binds tighter than or")
         << u"select top 200 * from base_usr where 1=1 and usr like '%ab%' or py like '%ab%' "
            "order by usr"_s
-        << u"select * from base_usr where ((1 = 1) and (usr like '%ab%')) or (py like '%ab%') "
-           "order by usr limit 200"_s;
+        << u"select * from base_usr where ((1 = 1) and (usr like '%ab%' escape '\\')) or "
+           "(py like '%ab%' escape '\\') order by usr collate pinyin limit 200"_s;
     QTest::newRow("keywords in any case")
         << u"SELECT TOP 5 * FROM bill_lend WHERE backdt IS NULL AND bookid = 7"_s
         << u"select * from bill_lend where (backdt is null) and (bookid = 7) limit 5"_s;
@@ -92,7 +92,7 @@ void TestDialect::translation_data() {
                                     << u"select * from t where odt1 >= 46053.5"_s;
     QTest::newRow("column list, order, trailing semicolon")
         << u"select oid, usr from base_usr order by usr desc, oid asc;  \n"_s
-        << u"select oid, usr from base_usr order by usr desc, oid"_s;
+        << u"select oid, usr from base_usr order by usr collate pinyin desc, oid"_s;
     QTest::newRow("not, is not null, doubled quote")
         << u"select * from t where not a = 1 or b is not null and c <> 'it''s'"_s
         << u"select * from t where (not (a = 1)) or ((b is not null) and (c <> 'it''s'))"_s;
@@ -112,7 +112,8 @@ void TestDialect::translation_data() {
 void TestDialect::translation() {
     QFETCH(QString, statement);
     QFETCH(QString, sqlite);
-    QCOMPARE(translateStatement(statement).sql, sqlite);
+    // Translated for the open file, which knows which columns hold text.
+    QCOMPARE(translateStatement(statement, connection_).sql, sqlite);
 }
 
 void TestDialect::rows_data() {

@@ -20,7 +20,7 @@ private slots:
     void equalityFindsExactlyTheText();
     void containmentFindsTheRowsHoldingTheText_data() { hostileTextTable(); }
     void containmentFindsTheRowsHoldingTheText();
-    void wildcardsTypedIntoALikeFilterStayWildcards();
+    void wildcardsTypedIntoALikeFilterMatchThemselves();
 
 private:
     QStringList usersOf(const QString& statement);
@@ -111,24 +111,31 @@ void TestSqlQuote::containmentFindsTheRowsHoldingTheText() {
         if (candidate.contains(text, Qt::CaseInsensitive))
             expected.append(candidate);
     QStringList found = usersOf(u"select * from base_usr where 1=1 and usr like '%"_s +
-                                sqlTextBody(text) + u"%'"_s);
+                                sqlLikeBody(text) + u"%'"_s);
     found.sort();
     expected.sort();
     QCOMPARE(found, expected);
     QVERIFY(!found.isEmpty());
 }
 
-void TestSqlQuote::wildcardsTypedIntoALikeFilterStayWildcards() {
-    // As in the old program, % and _ typed into a containment filter are the dialect's
-    // wildcards; the quoting keeps the statement's shape but gives them no other meaning.
+void TestSqlQuote::wildcardsTypedIntoALikeFilterMatchThemselves() {
+    // A % or _ typed into a containment filter matches that character, as every other
+    // character does; quoted for like they still leave the pattern's own wildcards working.
+    const auto containing = [&](const QString& text) {
+        QStringList found =
+            usersOf(u"select * from base_usr where usr like '%"_s + sqlLikeBody(text) + u"%'"_s);
+        found.sort();
+        return found;
+    };
+    QCOMPARE(containing(u"a_b"_s), QStringList{u"a_b"_s});
+    QCOMPARE(containing(u"50%"_s), QStringList{u"50%"_s});
+    QCOMPARE(containing(u"%"_s), QStringList{u"50%"_s});
+    QCOMPARE(sqlLikeBody(u"O'B%_[x]"_s), u"O''B[%][_][[]x]"_s);
+    // Unquoted, they are the dialect's wildcards, as in the old program's own statements.
     QStringList found =
         usersOf(u"select * from base_usr where usr like '%"_s + sqlTextBody(u"a_b"_s) + u"%'"_s);
     found.sort();
     QCOMPARE(found, (QStringList{withNul(), u"a_b"_s, u"axb"_s}));
-    found =
-        usersOf(u"select * from base_usr where usr like '%"_s + sqlTextBody(u"50%"_s) + u"%'"_s);
-    found.sort();
-    QCOMPARE(found, (QStringList{u"50"_s, u"50%"_s, u"505"_s}));
     QCOMPARE(usersOf(u"select * from base_usr where usr = "_s + sqlQuoted(u"50%"_s)),
              QStringList{u"50%"_s});
 }

@@ -4,6 +4,7 @@
 #include "platform/data/DbMessages.h"
 
 #include <QList>
+#include <optional>
 
 namespace platform::sqlite {
 
@@ -148,18 +149,24 @@ template <typename T> bool asciiFoldEqual(T a, T b) {
     return lower(a) == lower(b);
 }
 
-// '%' any run of characters, '_' one character; the rest compares case-insensitively.
+// '%' any run of characters, '_' one character; the rest compares case-insensitively. The
+// escape character, when there is one, makes the character after it stand for itself.
 // Backtracks only to the last '%', which is enough for these two wildcards.
 template <typename Char, typename Equal>
 bool wildcardMatch(const Char* pattern, std::size_t patternLength, const Char* text,
-                   std::size_t textLength, Equal equal) {
+                   std::size_t textLength, Equal equal, const Char* escape) {
     std::size_t p = 0, t = 0;
     std::size_t star = std::size_t(-1), resume = 0;
     while (t < textLength) {
-        if (p < patternLength && pattern[p] == Char('%')) {
+        const bool escaped = escape && p + 1 < patternLength && pattern[p] == *escape;
+        if (!escaped && p < patternLength && pattern[p] == Char('%')) {
             star = p++;
             resume = t;
-        } else if (p < patternLength && (pattern[p] == Char('_') || equal(pattern[p], text[t]))) {
+        } else if (escaped && equal(pattern[p + 1], text[t])) {
+            p += 2;
+            ++t;
+        } else if (!escaped && p < patternLength &&
+                   (pattern[p] == Char('_') || equal(pattern[p], text[t]))) {
             ++p;
             ++t;
         } else if (star != std::size_t(-1)) {
@@ -181,12 +188,22 @@ bool isAscii(const unsigned char* text, int bytes) {
     return true;
 }
 
-void likeFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+void likeFunction(sqlite3_context* context, int count, sqlite3_value** arguments) {
     sqlite3_value* pattern = arguments[0];
     sqlite3_value* text = arguments[1];
     if (sqlite3_value_type(pattern) == SQLITE_NULL || sqlite3_value_type(text) == SQLITE_NULL) {
         sqlite3_result_null(context);
         return;
+    }
+    // "like ... escape 'c'": one ASCII character; the translation only ever writes '\'.
+    std::optional<unsigned char> escape;
+    if (count == 3) {
+        const auto* e = sqlite3_value_text(arguments[2]);
+        if (sqlite3_value_bytes(arguments[2]) != 1 || !e || e[0] >= 0x80) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0];
     }
     const auto* patternBytes = sqlite3_value_text(pattern);
     const int patternLength = sqlite3_value_bytes(pattern);
@@ -196,12 +213,15 @@ void likeFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
     if (isAscii(patternBytes, patternLength) && isAscii(textBytes, textLength)) {
         // Pinyin and numbers, the common case, need no decoding.
         matched = wildcardMatch(patternBytes, std::size_t(patternLength), textBytes,
-                                std::size_t(textLength), asciiFoldEqual<unsigned char>);
+                                std::size_t(textLength), asciiFoldEqual<unsigned char>,
+                                escape ? &*escape : nullptr);
     } else {
         const QList<uint> p = foldedCodePoints(pattern);
         const QList<uint> t = foldedCodePoints(text);
-        matched = wildcardMatch(p.constData(), std::size_t(p.size()), t.constData(),
-                                std::size_t(t.size()), [](uint a, uint b) { return a == b; });
+        const uint escapeCode = escape ? uint(*escape) : 0;
+        matched = wildcardMatch(
+            p.constData(), std::size_t(p.size()), t.constData(), std::size_t(t.size()),
+            [](uint a, uint b) { return a == b; }, escape ? &escapeCode : nullptr);
     }
     sqlite3_result_int(context, matched ? 1 : 0);
 }
@@ -210,6 +230,8 @@ void likeFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
 
 void installLike(sqlite3* db) {
     sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               likeFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                likeFunction, nullptr, nullptr, nullptr);
 }
 

@@ -46,4 +46,7 @@ CellValue read(sqlite3_stmt* statement, int column);
 // and compares whole texts even when they hold a NUL character.
 void installLike(sqlite3* db);
 
+// The pinyin collation's comparison of two UTF-8 texts.
+int pinyinCompare8(const void* a, int aBytes, const void* b, int bBytes);
+
 } // namespace platform::sqlite
