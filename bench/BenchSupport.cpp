@@ -123,6 +123,10 @@ QString engineSql(const QString& dialectStatement) {
     return platform::translateStatement(dialectStatement).sql;
 }
 
+QString engineSql(const QString& dialectStatement, platform::Connection& connection) {
+    return platform::translateStatement(dialectStatement, connection).sql;
+}
+
 QString keyLine() {
     return u"PRAGMA key = "_s + platform::sqlQuoted(schema::databasePassword()) + u";\n"_s;
 }

@@ -79,9 +79,10 @@ private:
 // The tool's line that gives the file's key.
 QString keyLine();
 
-// The engine-native SQL of a statement in the program's dialect, for the engine of the
-// benchmark's database.
+// The engine-native SQL of a statement in the program's dialect: for the file, or for the
+// engine behind an open connection (the file's or the server's).
 QString engineSql(const QString& dialectStatement);
+QString engineSql(const QString& dialectStatement, platform::Connection& connection);
 
 // The floor of the statements on the benchmark's database: sqlcipherFloorMs on a file,
 // psqlFloorMs on a server.

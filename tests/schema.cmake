@@ -10,3 +10,8 @@ quillet_test(tst_quilletdb SOURCES tools/tst_quilletdb.cpp schema/SchemaFixture.
              LIBS quillet_schema)
 target_compile_definitions(tst_quilletdb PRIVATE QUILLET_DB_PATH="$<TARGET_FILE:quillet-db>")
 add_dependencies(tst_quilletdb quillet-db)
+# The same tool on a PostgreSQL server, which the test starts itself.
+quillet_test(tst_quilletdb_server SOURCES tools/tst_quilletdb_server.cpp LIBS quillet_schema)
+target_compile_definitions(tst_quilletdb_server PRIVATE QUILLET_DB_PATH="$<TARGET_FILE:quillet-db>")
+add_dependencies(tst_quilletdb_server quillet-db)
+set_tests_properties(tst_quilletdb_server PROPERTIES TIMEOUT 600)

@@ -78,11 +78,9 @@ int runDemo(const ToolCommand& command, QTextStream& out) {
     const QDate today = platform::clock().today();
     const DemoData data = generateDemoData(command.demo, today);
     if (isServerAddress(command.file))
-        createServerDatabase(command.file, command.companyName, command.itemKind, {},
-                             [&](platform::Connection& connection) {
-                                 writeDemoData(connection, data);
-                                 setKeysPastRows(connection);
-                             });
+        createServerDatabase(
+            command.file, command.companyName, command.itemKind, {},
+            [&](platform::Connection& connection) { writeDemoData(connection, data); });
     else
         createDatabaseFile(command.file, [&](platform::Connection& connection) {
             // One transaction and a page cache that holds the whole file until the commit writes

@@ -160,17 +160,6 @@ void fillServerDatabase(const QString& url,
     transaction.commit();
 }
 
-void setKeysPastRows(platform::Connection& connection) {
-    if (!connection.isServer())
-        return;
-    for (const auto& table : schema::quilletSchema().tables) {
-        const QString name = quotedName(table.name);
-        connection.nativeValue(u"select setval(pg_get_serial_sequence('%1', 'oid'), "
-                               u"coalesce(max(oid), 0) + 1, false) from %2"_s.arg(
-                                   QString(name).replace(u'\'', u"''"_s), name));
-    }
-}
-
 qint64 copyRows(platform::Connection& source, platform::Connection& target) {
     const schema::Schema& schema = schema::quilletSchema();
     // The new database's own settings row gives way to the one copied.
@@ -200,7 +189,6 @@ qint64 copyRows(platform::Connection& source, platform::Connection& target) {
             rows.close();
         }
     }
-    setKeysPastRows(target);
     return copied;
 }
 

@@ -28,16 +28,6 @@ void createServerDatabase(const QString& url, const QString& companyName, const 
 // too, so an administrator can make the desk role with init first and copy the rows in after.
 void fillServerDatabase(const QString& url, const std::function<void(platform::Connection&)>& fill);
 
-// After rows were written with their keys: each table's key sequence is set past the largest
-// key, so the next row the program adds gets a new one. Nothing on the file, whose engine
-// takes the next key after the largest by itself.
-void setKeysPastRows(platform::Connection& connection);
-
-// Reads on connection that see one moment of the database until endSnapshot, also while desks
-// save.
-void beginSnapshot(platform::Connection& connection);
-void endSnapshot(platform::Connection& connection);
-
 // Copies every row of every table from source into target, whose schema exists and whose
 // tables are empty but for the settings row (which the copied one replaces); keys kept, the
 // key sequences set past them. Returns the rows copied.

@@ -247,8 +247,7 @@ bool Connection::inTransaction() const {
 }
 
 void Connection::lockRow(const QString& table, qint64 key) {
-    const QString text = connectionString();
-    if (!text.startsWith(u"postgresql://"_s) && !text.startsWith(u"postgres://"_s))
+    if (!isServer())
         return;
     nativeValue(u"select oid from \"%1\" where oid = %2 for update"_s.arg(table).arg(key));
 }
