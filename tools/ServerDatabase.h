@@ -28,6 +28,11 @@ void createServerDatabase(const QString& url, const QString& companyName, const 
 // too, so an administrator can make the desk role with init first and copy the rows in after.
 void fillServerDatabase(const QString& url, const std::function<void(platform::Connection&)>& fill);
 
+// Reads on connection that see one moment of the database until endSnapshot, also while desks
+// save.
+void beginSnapshot(platform::Connection& connection);
+void endSnapshot(platform::Connection& connection);
+
 // Copies every row of every table from source into target, whose schema exists and whose
 // tables are empty but for the settings row (which the copied one replaces); keys kept, the
 // key sequences set past them. Returns the rows copied.

@@ -2,6 +2,9 @@
 // which files are refused before anything is opened.
 #include "app/DeskIni.h"
 #include "app/dmU.h"
+#include "platform/data/Database.h"
+#include "schema/Schema.h"
+#include "support/PgServer.h"
 #include "support/ScriptedUi.h"
 #include "support/TestSupport.h"
 
@@ -40,6 +43,9 @@ private slots:
     void refusedIniIsToldAndEndsTheProgram();
     void unreachableServerGivesTheStartupBox_data();
     void unreachableServerGivesTheStartupBox();
+    void opensTheServerTheIniNames();
+    void serverThatCannotBeOpenedGivesTheStartupBox_data();
+    void serverThatCannotBeOpenedGivesTheStartupBox();
 };
 
 void TestDeskIni::readsTheServerUrl_data() {
@@ -184,6 +190,95 @@ void TestDeskIni::unreachableServerGivesTheStartupBox() {
     QVERIFY(ui.verifyDone());
     QVERIFY(!dm.ADOConnectionMain.isOpen());
     QVERIFY(!QFile::exists(appDir + u"tolvane.dll"_s)); // the file was not looked at instead
+}
+
+namespace {
+
+// On the test's server: a database with the program's tables, one without, and a role that
+// logs in with a password only ("right"), so a wrong one can be tried.
+struct ServerDatabases {
+    QString withTables, withoutTables;
+    testsupport::PgServer& server = testsupport::sharedServer();
+
+    ServerDatabases() {
+        static bool made = false;
+        withTables = server.url(u"desk_start"_s);
+        withoutTables = server.url(u"desk_start_empty"_s);
+        if (made || !server.running())
+            return;
+        made = true;
+        server.createDatabase(u"desk_start"_s);
+        server.createDatabase(u"desk_start_empty"_s);
+        platform::Connection db;
+        db.setConnectionString(withTables);
+        db.open();
+        schema::createSchema(db, u"青石社区图书室"_s, u"工具"_s);
+        QFile hba(server.socketFolder() + u"/data/pg_hba.conf"_s);
+        QVERIFY(hba.open(QIODevice::ReadOnly));
+        const QByteArray rules = hba.readAll();
+        hba.close();
+        QVERIFY(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hba.write("local all desk_pw scram-sha-256\n" + rules);
+        hba.close();
+        QVERIFY(server.psql(u"postgres"_s,
+                            u"create role desk_pw login password 'right'; "
+                            u"grant all on all tables in schema public to desk_pw"_s));
+        QVERIFY(
+            server.psql(u"desk_start"_s, u"grant all on all tables in schema public to desk_pw"_s));
+        QVERIFY(server.psql(u"postgres"_s, u"select pg_reload_conf()"_s));
+    }
+    // The address with user desk_pw and a password in it.
+    QString withPassword(const QString& password) const {
+        return QString(withTables)
+            .replace(server.superuser() + u"@"_s, u"desk_pw:"_s + password + u"@"_s);
+    }
+};
+
+} // namespace
+
+void TestDeskIni::opensTheServerTheIniNames() {
+    ServerDatabases databases;
+    QVERIFY2(databases.server.running(), qPrintable(databases.server.error()));
+    for (const QString& url : {databases.withTables, databases.withPassword(u"right"_s)}) {
+        testsupport::TempFolder folder;
+        const QString appDir = folder.root() + u'/';
+        writeIni(appDir + app::DeskIniFileName, "[server]\nurl=" + url.toUtf8() + "\n", kOwnerOnly);
+        testsupport::ScriptedUi ui;
+        Tdm dm(appDir + u"quillet"_s, {});
+        QVERIFY(dm.DataModuleCreate());
+        QVERIFY(ui.verifyDone());
+        QVERIFY(dm.ADOConnectionMain.isServer());
+        QCOMPARE(dm.ServerUrl, url);
+        dm.ADOQueryShare.setSql(u"select * from param where oid = 1"_s);
+        dm.ADOQueryShare.open();
+        QCOMPARE(dm.ADOQueryShare.fieldByName(u"company"_s).asString(), u"青石社区图书室"_s);
+        dm.ADOQueryShare.close();
+        QVERIFY(!QFile::exists(appDir + u"backup"_s));
+    }
+}
+
+void TestDeskIni::serverThatCannotBeOpenedGivesTheStartupBox_data() {
+    ServerDatabases databases;
+    QTest::addColumn<QString>("url");
+    QTest::newRow("unknown database") << databases.server.url(u"no_such_database"_s);
+    QTest::newRow("unknown role") << databases.server.url(u"desk_start"_s, u"no_such_role"_s);
+    QTest::newRow("wrong password") << databases.withPassword(u"wrong"_s);
+    QTest::newRow("database without the tables") << databases.withoutTables;
+}
+
+void TestDeskIni::serverThatCannotBeOpenedGivesTheStartupBox() {
+    QFETCH(QString, url);
+    ServerDatabases databases;
+    QVERIFY2(databases.server.running(), qPrintable(databases.server.error()));
+    testsupport::TempFolder folder;
+    const QString appDir = folder.root() + u'/';
+    writeIni(appDir + app::DeskIniFileName, "[server]\nurl=" + url.toUtf8() + "\n", kOwnerOnly);
+    testsupport::ScriptedUi ui;
+    ui.expectRawBox(u"提示"_s, u"无法找到数据库，系统将关闭！"_s);
+    Tdm dm(appDir + u"quillet"_s, {});
+    QVERIFY(!dm.DataModuleCreate());
+    QVERIFY(ui.verifyDone());
+    QVERIFY(!dm.ADOConnectionMain.isOpen());
 }
 
 QTEST_MAIN(TestDeskIni)

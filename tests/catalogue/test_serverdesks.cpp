@@ -5,6 +5,7 @@
 
 #include "BookFixture.h"
 #include "HelperRuns.h"
+#include "lending/LendingRules.h"
 #include "support/PgServer.h"
 
 #include <QDateTime>

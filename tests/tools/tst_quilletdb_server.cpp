@@ -106,7 +106,8 @@ void TestQuilletDbServer::initMakesTheSchemaOnceOnly() {
         platform::Connection db;
         open(db, url);
         const auto problems = schema::checkSchema(db);
-        QVERIFY2(problems.empty(), qPrintable(problems.front()));
+        QVERIFY2(problems.empty(),
+                 qPrintable(QStringList(problems.begin(), problems.end()).join(u"; "_s)));
         platform::Query settings(&db);
         settings.setSql(u"select * from param where oid = 1"_s);
         settings.open();
@@ -332,11 +333,19 @@ void TestQuilletDbServer::deskRoleWorksRowsButChangesNoSchema() {
         u"truncate base_usr"_s,
         u"create view v_extra as select 1"_s,
         u"insert into v_bill_lend (usr) values ('x')"_s,
-        u"grant select on base_book to public"_s,
+        u"alter table base_book rename to books"_s,
+        u"comment on table base_book is 'x'"_s,
         u"create schema extra"_s,
     };
-    for (const QString& sql : refused)
-        QVERIFY_THROWS_EXCEPTION(platform::DbError, desk.executeNative(sql));
+    for (const QString& sql : refused) {
+        bool wasRefused = false;
+        try {
+            desk.executeNative(sql);
+        } catch (const platform::DbError&) {
+            wasRefused = true;
+        }
+        QVERIFY2(wasRefused, qPrintable(sql));
+    }
     desk.close();
     platform::Connection admin;
     open(admin, url);
