@@ -62,7 +62,9 @@ public:
         say(u"raw "_s + text);
         return platform::RawBoxResultOk;
     }
-    void showError(QWidget*, const QString& message) override { say(u"error "_s + message); }
+    void showError(QWidget*, const QString& message) override {
+        say(u"error "_s + QString(message).replace(u'\n', u' '));
+    }
 };
 
 // The busy timeout the program itself uses.

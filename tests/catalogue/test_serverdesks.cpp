@@ -182,11 +182,12 @@ void TestServerDesks::serverKilledInTheMiddleOfSaves() {
         server.kill();
         QThread::msleep(300 + random.bounded(700)); // the desk works on against a dead server
         QVERIFY2(server.start(), qPrintable(server.error()));
+        QVERIFY2(server.psql(u"postgres"_s, u"select 1"_s), qPrintable(server.error()));
         // The desk's next save goes through, without the program being started again.
         const qsizetype atRestart = linesOf(log).filter(QRegularExpression(u"^saved "_s)).size();
         QVERIFY2(waitForSaves(log, atRestart + 3, 60000),
                  qPrintable(context + u": no save after the restart\n"_s +
-                            linesOf(log).mid(-20).join(u'\n')));
+                            linesOf(log).mid(linesOf(log).size() - 10).join(u'\n')));
     }
     ::kill(pid_t(desk->processId()), SIGKILL);
     QVERIFY(desk->waitForFinished(60000));
