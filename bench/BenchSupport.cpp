@@ -120,7 +120,11 @@ void StrictUi::showError(QWidget*, const QString& message) {
 }
 
 QString engineSql(const QString& dialectStatement) {
-    return platform::translateStatement(dialectStatement).sql;
+    // The sqlcipher tool has no pinyin collation; with the case-insensitive one it reads the
+    // same rows the same way, through the text column's own index, as the program reads them
+    // through its pinyin index.
+    return platform::translateStatement(dialectStatement)
+        .sql.replace(u" collate pinyin"_s, u" collate nocase"_s);
 }
 
 QString engineSql(const QString& dialectStatement, platform::Connection& connection) {

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -38,7 +39,10 @@ private slots:
     void datesRoundTrip();
     void transactionRollsBack();
     void countAndSchemaVersion();
+    void gridOrderAgreesWithOrderBy();
+    void oneWriterAtATime();
     void serverFailuresAreClear();
+    void serverGoneAndBack(); // last: restarts the server
 
 private:
     // Runs check on the file and on the server, naming the engine in any failure.
@@ -471,6 +475,54 @@ void TestEngines::countAndSchemaVersion() {
     });
 }
 
+void TestEngines::gridOrderAgreesWithOrderBy() {
+    // A click on a grid header sorts the rows read with Query::compare: the same order as the
+    // engines' order by, Chinese names by pinyin and Latin ones without regard to case.
+    onBoth([&](Connection& c) {
+        Query q(&c);
+        q.setSql(u"select * from base_usr where oid <= 6 order by oid"_s);
+        q.open();
+        const int column = q.fieldIndex(u"usr"_s);
+        QList<int> rows;
+        for (int r = 0; r < q.recordCount(); ++r)
+            rows.append(r);
+        std::sort(rows.begin(), rows.end(),
+                  [&](int a, int b) { return q.compare(column, a, b) < 0; });
+        QList<qint64> sorted;
+        for (const int r : rows)
+            sorted.append(q.value(r, q.fieldIndex(u"oid"_s)).toLongLong());
+        QCOMPARE(sorted, oidsOf(c, u"select * from base_usr where oid <= 6 order by usr"_s));
+        QVERIFY(q.compare(column, 0, 0) == 0);
+    });
+}
+
+void TestEngines::oneWriterAtATime() {
+    // As on the file: while one connection's transaction of writes is open another's waits
+    // for the timeout and is refused with the busy message; after the commit it goes ahead
+    // and sees what the first one saved.
+    onBoth([&](Connection& c) {
+        Connection other;
+        other.setConnectionString(c.connectionString());
+        other.setTimeoutSeconds(1);
+        other.open();
+        Transaction first(c);
+        Query q(&c);
+        q.setSql(u"delete from base_usr where usr = 'nobody yet'"_s);
+        q.execSql();
+        try {
+            Transaction second(other);
+            QFAIL("a second transaction of writes began");
+        } catch (const DbError& error) {
+            QVERIFY2(error.message().contains(u"等待 1 秒"_s), qPrintable(error.message()));
+        }
+        QVERIFY(!other.inTransaction());
+        first.commit();
+        Transaction second(other);
+        QCOMPARE(countRows(other, u"select * from base_usr where usr = 'nobody yet'"_s), 0);
+        second.commit();
+    });
+}
+
 void TestEngines::serverFailuresAreClear() {
     testsupport::PgServer& server = testsupport::sharedServer();
     // No such database, a refused login, no server at all: a DbError naming the address,
@@ -497,6 +549,42 @@ void TestEngines::serverFailuresAreClear() {
     Connection again;
     again.setConnectionString(server_.connectionString());
     QVERIFY_THROWS_EXCEPTION(DbError, again.create());
+}
+
+void TestEngines::serverGoneAndBack() {
+    testsupport::PgServer& server = testsupport::sharedServer();
+    Connection c;
+    c.setConnectionString(server_.connectionString());
+    c.open();
+    QCOMPARE(countRows(c, u"select * from base_usr where oid = 1"_s), 1);
+
+    server.stop();
+    Query q(&c);
+    q.setSql(u"select * from base_usr where oid = 1"_s);
+    try {
+        q.open();
+        QFAIL("read from a stopped server");
+    } catch (const DbError& error) {
+        QVERIFY2(error.message().contains(u"数据库服务器"_s), qPrintable(error.message()));
+    }
+    QVERIFY(!q.active());
+
+    // Back again: the next action works on the same connection, without opening it anew.
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    q.edit();
+    q.fieldByName(u"py"_s).setAsString(u"back"_s);
+    q.post();
+    QCOMPARE(c.nativeValue(u"select py from base_usr where oid = 1"_s).toString(), u"back"_s);
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(server_.nativeValue(u"select py from base_usr where oid = 1"_s).toString(), u"back"_s);
+
+    // A server killed between two actions: the same.
+    server.kill();
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    q.open();
+    QCOMPARE(q.fieldByName(u"py"_s).asString(), u"back"_s);
 }
 
 QTEST_GUILESS_MAIN(TestEngines)

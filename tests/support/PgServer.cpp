@@ -104,10 +104,12 @@ bool PgServer::start() {
     }
     if (running())
         return true;
-    // A Unix socket in the folder only; no durability needed for data thrown away.
+    // A Unix socket in the folder only. Nothing waits for the disk (the data is thrown away),
+    // but every commit is in the log before it is reported, so a server killed and started
+    // again still holds every commit it reported, as a real one does.
     const QString options =
-        u"-k %1 -p %2 -c listen_addresses='' -c fsync=off "
-        "-c synchronous_commit=off -c full_page_writes=off"_s.arg(folder_.path())
+        u"-k %1 -p %2 -c listen_addresses='' -c fsync=off -c full_page_writes=off"_s
+            .arg(folder_.path())
             .arg(port());
     return run(binFolder() + u"/pg_ctl"_s,
                {u"-D"_s, data, u"-o"_s, options, u"-l"_s, folder_.path() + u"/server.log"_s,
