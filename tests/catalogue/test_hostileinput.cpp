@@ -13,6 +13,7 @@
 #include "lending/LoutU.h"
 #include "lending/UsrEditU.h"
 #include "lending/UsrU.h"
+#include "platform/data/SqlQuote.h"
 #include "platform/os/WebEngineSetup.h"
 
 #include <QApplication>
@@ -48,7 +49,8 @@ QStringList comboItems(const QComboBox* combo) {
 }
 
 // The filter box given a neutral word, then the text: the list shows the row, and the
-// statement differs from the word's only where the word stood, the text's quotes doubled.
+// statement differs from the word's only where the word stood, the text's quotes doubled (and
+// in a containment filter its %, _ and [ quoted for like, so they match themselves).
 void filterFinds(framework::TfrmBaseList& list, framework::TMcxTextEdit* box, const QString& text,
                  qint64 oid) {
     const QString word = u"QuilletProbe"_s;
@@ -58,7 +60,10 @@ void filterFinds(framework::TfrmBaseList& list, framework::TMcxTextEdit* box, co
     QVERIFY(neutral.contains(word));
     box->setText(text);
     list.btnRefresh->click();
-    QCOMPARE(list.SqlText, QString(neutral).replace(word, QString(text).replace(u"'"_s, u"''"_s)));
+    const bool containment = neutral.contains(u"like '%"_s + word);
+    const QString body =
+        containment ? platform::sqlLikeBody(text) : QString(text).replace(u"'"_s, u"''"_s);
+    QCOMPARE(list.SqlText, QString(neutral).replace(word, body));
     QList<qint64> listed;
     for (int row = 0; row < list.ADOQueryMain.recordCount(); ++row)
         listed.append(

@@ -1,6 +1,7 @@
 // One table of dialect cases and conversions, run against the encrypted file and a real
 // PostgreSQL server with the same schema and rows: a case that gives one answer on one engine
 // and another on the other fails.
+#include "platform/data/Collation.h"
 #include "platform/data/DateConv.h"
 #include "platform/data/DbError.h"
 #include "platform/data/SqlQuote.h"
@@ -9,6 +10,8 @@
 #include "support/PgServer.h"
 #include "support/TestSupport.h"
 
+#include <QCollator>
+#include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -40,6 +43,7 @@ private slots:
     void transactionRollsBack();
     void countAndSchemaVersion();
     void gridOrderAgreesWithOrderBy();
+    void plainAsciiOrderAgreesWithTheCollator();
     void oneWriterAtATime();
     void serverFailuresAreClear();
     void serverGoneAndBack(); // last: restarts the server
@@ -494,6 +498,32 @@ void TestEngines::gridOrderAgreesWithOrderBy() {
         QCOMPARE(sorted, oidsOf(c, u"select * from base_usr where oid <= 6 order by usr"_s));
         QVERIFY(q.compare(column, 0, 0) == 0);
     });
+}
+
+void TestEngines::plainAsciiOrderAgreesWithTheCollator() {
+    // Two plain ASCII texts are compared without the collator, for speed; the order must be
+    // the collator's, or sorting a mix of ASCII and Chinese texts would not be consistent.
+    const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    const QString alphabet = u"aAbBzZ019 -"_s;
+    QRandomGenerator random(14);
+    for (int i = 0; i < 5000; ++i) {
+        QString a, b;
+        for (int n = int(random.bounded(4)); n >= 0; --n)
+            a.append(alphabet[random.bounded(alphabet.size())]);
+        for (int n = int(random.bounded(4)); n >= 0; --n)
+            b.append(alphabet[random.bounded(alphabet.size())]);
+        const int expected = collator.compare(a, b);
+        const int actual = pinyinCompare(a, b);
+        if (expected != 0)
+            QVERIFY2((expected < 0) == (actual < 0),
+                     qPrintable(u"'%1' and '%2': %3, the collator %4"_s.arg(a, b).arg(actual).arg(
+                         expected)));
+        QCOMPARE(actual == 0, a == b);
+        QCOMPARE(pinyinCompare(b, a), -actual);
+    }
+    QVERIFY(pinyinCompare(u"阿明", u"李四") < 0);
+    QVERIFY(pinyinCompare(u"张三", u"Anna") < 0); // Chinese before Latin, as the collator
+    QVERIFY(pinyinCompare(u"a", u"A") < 0);
 }
 
 void TestEngines::oneWriterAtATime() {

@@ -449,10 +449,7 @@ QVariant PgEngine::value(const QString& sql) {
     if (PQntuples(result.result) == 0 || PQnfields(result.result) == 0 ||
         PQgetisnull(result.result, 0, 0))
         return {};
-    RowStore store;
-    store.reset(1);
-    store.addRow();
-    // Only the first column: read into a one-column store through the same conversions.
+    // The first column, converted as rows are.
     const char* text = PQgetvalue(result.result, 0, 0);
     switch (PQftype(result.result, 0)) {
     case BoolOid:
@@ -479,7 +476,7 @@ QVariant PgEngine::value(const QString& sql) {
 }
 
 void PgEngine::select(const QString& sql, std::vector<FieldDef>& fields, RowStore& rows,
-                      int expectedRows) {
+                      int /*expectedRows: the server says how many there are*/) {
     const Result result = run(sql, {}, {}, true);
     const PGresult* r = result.result;
     const int columnCount = PQnfields(r);
@@ -489,7 +486,7 @@ void PgEngine::select(const QString& sql, std::vector<FieldDef>& fields, RowStor
                                                      declaredTypeOf(PQftype(r, i), PQfmod(r, i)));
     rows.reset(columnCount);
     const int count = PQntuples(r);
-    rows.reserveRows(std::max(count, expectedRows > count ? 0 : count));
+    rows.reserveRows(count);
     for (int row = 0; row < count; ++row) {
         const int stored = rows.addRow();
         for (int i = 0; i < columnCount; ++i)
