@@ -31,6 +31,8 @@ quillet_test(test_faults SOURCES catalogue/test_faults.cpp ${CATALOGUE_FIXTURE}
              LIBS ${CATALOGUE_LIBS})
 quillet_test(test_hostileinput SOURCES catalogue/test_hostileinput.cpp catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS quillet_app Qt6::WebEngineWidgets ${CATALOGUE_LIBS})
+quillet_test(test_typeddates SOURCES catalogue/test_typeddates.cpp catalogue/BookFixture.h
+             ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
 # Desks on one PostgreSQL server, which the test starts itself.
 quillet_test(test_serverdesks SOURCES catalogue/test_serverdesks.cpp catalogue/HelperRuns.h
              catalogue/BookFixture.h ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})

@@ -121,6 +121,8 @@ SqliteEngine::SqliteEngine(const QString& path, const QString& password, bool cr
     StatementHandle probeHandle(probe);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(probe);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw BusyError(messages::fileBusy(path, timeoutSeconds, engineMessage(raw)));
     if (rc != SQLITE_ROW)
         throw DbError(messages::cannotOpen(path, engineMessage(raw)));
     probeHandle.reset();
