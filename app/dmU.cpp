@@ -1,6 +1,8 @@
 #include "dmU.h"
 
 #include "DeskIni.h"
+#include "JetTakeOver.h"
+
 #include "platform/data/Backup.h"
 #include "platform/data/DbError.h"
 #include "platform/gui/Ui.h"
@@ -38,7 +40,11 @@ bool Tdm::DataModuleCreate() {
     const app::DatabaseChoice choice = app::chooseDatabase(AppDir);
     ServerUrl = choice.url;
     const bool refused = choice.kind == app::DatabaseChoice::Kind::Refused;
-    const bool opened = !refused && OpenDatabase();
+    bool opened = !refused && OpenDatabase();
+    // A file still in the old Jet 4.0 format is offered for take-over before giving up.
+    if (!opened && !refused && ServerUrl.isEmpty() &&
+        jettakeover::TakeOverJetDatabase(AppDir, DatabaseFileName))
+        opened = OpenDatabase();
     if (!opened) {
         if (refused)
             platform::ui().rawMessageBox(nullptr, choice.refusal, u"提示"_s,

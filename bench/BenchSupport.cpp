@@ -120,11 +120,11 @@ void StrictUi::showError(QWidget*, const QString& message) {
 }
 
 QString engineSql(const QString& dialectStatement) {
-    // The sqlcipher tool has no pinyin collation; with the case-insensitive one it reads the
-    // same rows the same way, through the text column's own index, as the program reads them
-    // through its pinyin index.
+    // The sqlcipher tool has no pinyin collation. With its own binary one it does the same
+    // work: it reads every row and sorts them (no index is in that order), as the program
+    // sorts them in pinyin order.
     return platform::translateStatement(dialectStatement)
-        .sql.replace(u" collate pinyin"_s, u" collate nocase"_s);
+        .sql.replace(u" collate pinyin"_s, u" collate binary"_s);
 }
 
 QString engineSql(const QString& dialectStatement, platform::Connection& connection) {

@@ -116,10 +116,6 @@ Schema makeSchema() {
         // reads every lending ever made and works out today's date for each one.
         {u"ix_bill_lend_backdt_todt"_s, u"bill_lend"_s, {u"backdt"_s, u"todt"_s}},
         {u"ix_base_usr_usr"_s, u"base_usr"_s, {u"usr"_s}},
-        // The catalogue and the people lists in pinyin order, read in index order instead of
-        // sorting every row through the collation.
-        {u"ix_base_book_ono_pinyin"_s, u"base_book"_s, {u"ono"_s}, true},
-        {u"ix_base_usr_usr_pinyin"_s, u"base_usr"_s, {u"usr"_s}, true},
     };
 
     s.settingsRow = {u"param"_s, 1};
@@ -240,14 +236,9 @@ QString schemaVersionTable() {
     return u"quillet_meta"_s;
 }
 
-QString createIndexSql(const IndexSpec& index, Engine engine) {
-    if (!index.pinyinOrder)
-        return u"CREATE INDEX %1 ON %2 (%3)"_s.arg(index.name, index.table,
-                                                   index.columns.join(u", "_s));
-    if (engine == Engine::Server)
-        return {};
-    return u"CREATE INDEX %1 ON %2 (%3 COLLATE pinyin)"_s.arg(
-        index.name, index.table, index.columns.join(u" COLLATE pinyin, "_s));
+QString createIndexSql(const IndexSpec& index) {
+    return u"CREATE INDEX %1 ON %2 (%3)"_s.arg(index.name, index.table,
+                                               index.columns.join(u", "_s));
 }
 
 void createSchema(platform::Connection& connection, const QString& companyName,
@@ -259,8 +250,7 @@ void createSchema(platform::Connection& connection, const QString& companyName,
     for (const auto& view : s.views)
         connection.executeNative(createViewSql(view, engine));
     for (const auto& index : s.indexes)
-        if (const QString sql = createIndexSql(index, engine); !sql.isEmpty())
-            connection.executeNative(sql);
+        connection.executeNative(createIndexSql(index));
 
     // The QQ number starts as an empty text, not null: the program reads it as text.
     platform::BulkInsert settings(connection, s.settingsRow.table,

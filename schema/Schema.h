@@ -47,10 +47,6 @@ struct IndexSpec {
     QString name;
     QString table;
     QStringList columns;
-    // An index in pinyin order, for a list ordered by a text column. On the file it names the
-    // pinyin collation; the server's text columns are in pinyin order already, so the plain
-    // index serves and this one is not made there.
-    bool pinyinOrder = false;
 };
 
 // The settings are one row of `param` with this key, which the program reads and updates.
@@ -85,8 +81,7 @@ enum class Engine { File, Server };
 QString declaredType(const ColumnSpec& column, Engine engine = Engine::File);
 QString createTableSql(const TableSpec& table, Engine engine = Engine::File);
 QString createViewSql(const ViewSpec& view, Engine engine = Engine::File);
-// Empty when the index is not made on that engine.
-QString createIndexSql(const IndexSpec& index, Engine engine = Engine::File);
+QString createIndexSql(const IndexSpec& index);
 
 // On the server, the version of the schema lives in this one-row table (on the file in its
 // user_version).

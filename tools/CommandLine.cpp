@@ -76,6 +76,8 @@ ToolCommand::Kind commandKind(const QString& word) {
         return ToolCommand::Kind::Backup;
     if (word == u"copy"_s)
         return ToolCommand::Kind::Copy;
+    if (word == u"import"_s)
+        return ToolCommand::Kind::Import;
     if (word == u"help"_s || word == u"--help"_s || word == u"-h"_s)
         return ToolCommand::Kind::Help;
     throw UsageError(u"Unknown command \"%1\"."_s.arg(word));
@@ -131,6 +133,12 @@ ToolCommand parseCommandLine(const QStringList& arguments) {
                                           u"server to another."_s
                                         : u"copy goes between a file and a server; to copy a file "
                                           u"use backup."_s);
+        optionsFrom = 3;
+    }
+    if (command.kind == ToolCommand::Kind::Import) {
+        if (arguments.size() < 3 || arguments[2].isEmpty())
+            throw UsageError(u"import needs the new database to write."_s);
+        command.destination = arguments[2];
         optionsFrom = 3;
     }
 
@@ -197,6 +205,11 @@ QString usageText() {
            u"                       [--company TEXT] [--kind TEXT]\n"
            u"      Creates a new database file with demo data (defaults: 200 items,\n"
            u"      50 people, 600 lendings, seed 1).\n"
+           u"  quillet-db import JETFILE TARGET\n"
+           u"      Takes over a Jet 4.0 (Access) database of the lending desk: every item,\n"
+           u"      person, lending and the settings go into the new database TARGET, which\n"
+           u"      is then checked; prints what was taken and what was not. JETFILE is only\n"
+           u"      read.\n"
            u"  quillet-db copy FILE URL | copy URL FILE\n"
            u"      Copies every row from a file into an empty server database, or from a\n"
            u"      server into a new file, keys kept, and checks the copy.\n"

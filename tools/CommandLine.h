@@ -8,11 +8,11 @@
 namespace tools {
 
 struct ToolCommand {
-    enum class Kind { Help, Init, Check, Sql, Demo, Backup, Copy };
+    enum class Kind { Help, Init, Check, Sql, Demo, Backup, Copy, Import };
     Kind kind = Kind::Help;
     QString file;        // a database file or a server address; for copy, where it comes from
     QString statement;   // sql
-    QString destination; // backup, copy
+    QString destination; // backup, copy; import: the new database
     QString deskRole;    // init on a server: the login role to make for the desks
     QString companyName; // init, demo
     QString itemKind;    // init, demo

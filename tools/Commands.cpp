@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "DemoData.h"
+#include "JetImport.h"
 #include "NewDatabaseFile.h"
 #include "RowText.h"
 #include "ServerDatabase.h"
@@ -319,6 +320,8 @@ int runTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             return runBackup(command, out);
         case ToolCommand::Kind::Copy:
             return runCopy(command, out);
+        case ToolCommand::Kind::Import:
+            return runImport(command, out);
         }
     } catch (const ToolError& error) {
         err << error.message() << u'\n';

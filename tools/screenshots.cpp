@@ -4,6 +4,7 @@
 // gives them), shown without its modal loop, and saved as OUTDIR/<form>.png. The rows shown
 // are picked from the database: a free item to lend, a lent one to take back, the item and the
 // person with the most lendings.
+#include "app/JetTakeOver.h"
 #include "app/MainU.h"
 #include "app/SetU.h"
 #include "framework/BaseU.h"
@@ -18,6 +19,7 @@
 #include "lending/UsrEditU.h"
 #include "lending/UsrU.h"
 #include "platform/data/SqlQuote.h"
+#include "platform/gui/Ui.h"
 #include "platform/os/Clock.h"
 #include "platform/os/WebEngineSetup.h"
 #include "platform/os/WebPage.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
 #include <cstdio>
@@ -177,6 +180,15 @@ int main(int argc, char* argv[]) {
         auto form = platform::createForm<TfrmUsrBookOver>(main.get());
         form->setWindowTitle(main->btnOver->text());
         ok &= snap(*form, list, folder, u"overdue"_s);
+    }
+
+    {
+        // The question a desk with a Jet 4.0 tolvane.dll meets at start-up.
+        auto box = platform::makeConfirmBox(main.get(), jettakeover::TakeOverQuestion());
+        box->show();
+        settle(500);
+        ok &= save(*box, folder, u"jet4-takeover"_s);
+        box->close();
     }
 
     main->close();

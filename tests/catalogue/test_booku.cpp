@@ -171,9 +171,10 @@ void TestBookU::statementOfEachFilter() {
 void TestBookU::borrowerFilterAndQuickFilter() {
     Library lib;
     TfrmBook& book = lib.open();
-    // Shown: the empty item first and chosen, then everyone in name order.
+    // Shown: the empty item first and chosen, then everyone in name order (pinyin, Chinese
+    // names before Latin ones).
     QCOMPARE(items(book.cbUsr),
-             QStringList({QString(), u"O'Brien"_s, u"张三"_s, u"李四"_s, u"王五"_s}));
+             QStringList({QString(), u"李四"_s, u"王五"_s, u"张三"_s, u"O'Brien"_s}));
     QCOMPARE(book.cbUsr->currentIndex(), 0);
     QCOMPARE(lib.listed().size(), 3);
 
@@ -213,8 +214,9 @@ void TestBookU::borrowerFilterWithoutPeopleAndBeyond200() {
     for (int i = 1; i <= 250; ++i)
         lib.data.addPerson(u"读者%1"_s.arg(i, 3, 10, QLatin1Char('0')));
     TfrmBook& book = lib.open();
-    QCOMPARE(book.cbUsr->count(), 201); // the empty item and the first 200
-    QCOMPARE(book.cbUsr->itemText(1), u"O'Brien"_s);
+    QCOMPARE(book.cbUsr->count(), 201);              // the empty item and the first 200
+    QCOMPARE(book.cbUsr->itemText(1), u"读者001"_s); // du before li, wang, zhang
+    QCOMPARE(book.cbUsr->itemText(200), u"读者200"_s);
     book.edtPy->setText(u"读者25"_s);
     QCOMPARE(items(book.cbUsr), QStringList({QString(), u"读者250"_s}));
     QCOMPARE(book.cbUsr->currentIndex(), 1);

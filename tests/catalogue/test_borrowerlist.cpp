@@ -42,7 +42,7 @@ void TestBorrowerList::rows_data() {
     QTest::addColumn<QString>("quick");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("everyone, by name")
-        << QString() << QStringList{u"O'Brien"_s, u"张三"_s, u"张小三"_s, u"李四"_s};
+        << QString() << QStringList{u"李四"_s, u"张三"_s, u"张小三"_s, u"O'Brien"_s};
     QTest::newRow("part of a name") << u"三"_s << QStringList{u"张三"_s, u"张小三"_s};
     QTest::newRow("part of the pinyin") << u"lis"_s << QStringList{u"李四"_s};
     QTest::newRow("a quote") << u"'"_s << QStringList{u"O'Brien"_s};

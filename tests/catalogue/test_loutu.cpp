@@ -120,8 +120,8 @@ void TestLoutU::openedFromTheCatalogue() {
         QCOMPARE(f.fromdt->dateTime(), at(2024, 3, 1)); // today, no time of day
         QCOMPARE(f.todt->date(), latest);
         QCOMPARE(f.odt1->dateTime(), at(2024, 3, 1, 9, 30, 15)); // the moment it opened
-        QCOMPARE(items(f.usr), QStringList({u"O'Brien"_s, u"张三"_s, u"李四"_s, u"王五"_s}));
-        QCOMPARE(f.usr->text(), u"O'Brien"_s); // the first in name order
+        QCOMPARE(items(f.usr), QStringList({u"李四"_s, u"王五"_s, u"张三"_s, u"O'Brien"_s}));
+        QCOMPARE(f.usr->text(), u"李四"_s); // the first in name order
         QCOMPARE(QApplication::focusWidget(), f.usr);
         QVERIFY(f.edtPy->text().isEmpty() && f.rem1->text().isEmpty());
     });

@@ -252,7 +252,7 @@ void TestKeyboard::lendAndReturnWithKeysOnly() {
     // Lend it: Tab to "借出", Space presses it.
     lib.ui.expectModalOf<TfrmLout>([&](TfrmLout& lend) {
         QVERIFY(focusIsOn(lend.usr));
-        QCOMPARE(lend.usr->text(), u"O'Brien"_s); // the first in name order
+        QCOMPARE(lend.usr->text(), u"李四"_s); // the first in name order (pinyin)
         // The quick filter narrows the list to 王五 and chooses him.
         press(Qt::Key_Tab);
         QVERIFY(focusIsOn(lend.edtPy));

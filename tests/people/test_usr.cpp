@@ -135,8 +135,9 @@ void TestUsr::filters_data() {
     QTest::addColumn<QString>("py");
     QTest::addColumn<QString>("where");
     QTest::addColumn<QList<int>>("oids");
+    // Names in pinyin order: li, wang, xiao, zhang san, zhang san feng.
     QTest::newRow("none: everyone by name")
-        << QString() << QString() << QString() << QList<int>{5, 1, 3, 2, 4};
+        << QString() << QString() << QString() << QList<int>{2, 4, 5, 1, 3};
     QTest::newRow("name 张") << u"张"_s << QString() << u" and usr like '%张%'"_s
                              << QList<int>{5, 1, 3};
     QTest::newRow("pinyin zs") << QString() << u"zs"_s << u" and py like '%zs%'"_s

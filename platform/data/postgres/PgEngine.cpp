@@ -215,7 +215,7 @@ bool connectionLost(const PGresult* result, PGconn* conn) {
         throw DbError(messages::serverLost(detail));
     const QByteArray code(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : "");
     if (code == "55P03" || code == "40P01" || code == "40001" || code == "57014")
-        throw DbError(messages::busy(timeoutSeconds, detail));
+        throw BusyError(messages::busy(timeoutSeconds, detail));
     if (code == "42501")
         throw DbError(messages::permissionDenied(detail));
     if (code == "25006")
@@ -228,6 +228,11 @@ bool connectionLost(const PGresult* result, PGconn* conn) {
 }
 
 void ignoreNotice(void*, const char*) {}
+
+// The server takes 0 as no limit at all; a timeout of 0 on the file means not to wait.
+qint64 lockTimeoutMs(int seconds) {
+    return std::max<qint64>(1, qint64(seconds) * 1000);
+}
 
 class PgBulkWriter final : public BulkWriter {
 public:
@@ -329,7 +334,14 @@ PgEngine::Result::~Result() {
 
 PgEngine::PgEngine(const QString& address, int timeoutSeconds)
     : address_(address), timeoutSeconds_(timeoutSeconds) {
-    connect();
+    try {
+        connect();
+    } catch (...) {
+        if (conn_)
+            PQfinish(conn_);
+        conn_ = nullptr;
+        throw;
+    }
 }
 
 PgEngine::~PgEngine() {
@@ -357,11 +369,15 @@ void PgEngine::connect() {
         conn_ = nullptr;
         throw DbError(messages::cannotReachServer(displayAddress(address_), detail));
     }
-    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
     // Dates travel as ISO text; a statement waits for another desk's row lock as long as the
     // file waits for another program's lock.
+    configureSession();
+}
+
+void PgEngine::configureSession() {
+    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
     execute(u"set datestyle = 'ISO, YMD'; set intervalstyle = 'postgres'; "
-            "set lock_timeout = '%1s'"_s.arg(timeoutSeconds_));
+            "set lock_timeout = '%1ms'"_s.arg(lockTimeoutMs(timeoutSeconds_)));
 }
 
 void PgEngine::reconnectIfLost() {
@@ -371,9 +387,7 @@ void PgEngine::reconnectIfLost() {
         // The server went away and may be back: try again, within the timeout.
         PQreset(conn_);
         if (PQstatus(conn_) == CONNECTION_OK) {
-            PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
-            execute(u"set datestyle = 'ISO, YMD'; set intervalstyle = 'postgres'; "
-                    "set lock_timeout = '%1s'"_s.arg(timeoutSeconds_));
+            configureSession();
             return;
         }
         throw DbError(messages::serverLost(lastLine(PQerrorMessage(conn_))));
@@ -384,7 +398,7 @@ void PgEngine::reconnectIfLost() {
 void PgEngine::setTimeoutSeconds(int seconds) {
     timeoutSeconds_ = seconds;
     if (conn_ && PQstatus(conn_) == CONNECTION_OK)
-        run(u"set lock_timeout = '%1s'"_s.arg(seconds));
+        run(u"set lock_timeout = '%1ms'"_s.arg(lockTimeoutMs(seconds)));
 }
 
 PgEngine::Result PgEngine::run(const QString& sql, const std::vector<QByteArray>& parameters,
@@ -405,9 +419,7 @@ PgEngine::Result PgEngine::run(const QString& sql, const std::vector<QByteArray>
     if (retryWhenLost && !wasInTransaction && connectionLost(result.result, conn_)) {
         PQreset(conn_);
         if (PQstatus(conn_) == CONNECTION_OK) {
-            PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
-            execute(u"set datestyle = 'ISO, YMD'; set intervalstyle = 'postgres'; "
-                    "set lock_timeout = '%1s'"_s.arg(timeoutSeconds_));
+            configureSession();
             return run(sql, parameters, nulls, false);
         }
     }

@@ -58,6 +58,7 @@ public:
 
 private:
     void connect();
+    void configureSession(); // after every (re)connect
     void reconnectIfLost();
 
     QString address_;

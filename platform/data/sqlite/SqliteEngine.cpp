@@ -122,7 +122,7 @@ SqliteEngine::SqliteEngine(const QString& path, const QString& password, bool cr
     if (rc == SQLITE_OK)
         rc = sqlite3_step(probe);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        throw BusyError(messages::fileBusy(path, timeoutSeconds, engineMessage(raw)));
+        throw BusyError(messages::fileBusy(path, timeoutSeconds_, engineMessage(raw)));
     if (rc != SQLITE_ROW)
         throw DbError(messages::cannotOpen(path, engineMessage(raw)));
     probeHandle.reset();
