@@ -1,10 +1,12 @@
 #include "dmU.h"
 
+#include "DeskIni.h"
 #include "JetTakeOver.h"
 
 #include "platform/data/Backup.h"
 #include "platform/data/DbError.h"
 #include "platform/gui/Ui.h"
+#include "schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,13 +43,21 @@ bool Tdm::DataModuleCreate() {
     // Exactly the first argument, case-sensitive; later arguments are not looked at.
     ShowSql = !arguments_.isEmpty() && arguments_.first() == u"showsql"_s;
 
-    bool opened = OpenDatabase();
+    const app::DatabaseChoice choice = app::chooseDatabase(AppDir);
+    ServerUrl = choice.url;
+    const bool refused = choice.kind == app::DatabaseChoice::Kind::Refused;
+    bool opened = !refused && OpenDatabase();
     // A file still in the old Jet 4.0 format is offered for take-over before giving up.
-    if (!opened && jettakeover::TakeOverJetDatabase(AppDir, DatabaseFileName))
+    if (!opened && !refused && ServerUrl.isEmpty() &&
+        jettakeover::TakeOverJetDatabase(AppDir, DatabaseFileName))
         opened = OpenDatabase();
     if (!opened) {
-        platform::ui().rawMessageBox(nullptr, u"提示"_s, u"无法找到数据库，系统将关闭！"_s,
-                                     platform::RawBoxOk | platform::RawBoxIconNone);
+        if (refused)
+            platform::ui().rawMessageBox(nullptr, choice.refusal, u"提示"_s,
+                                         platform::RawBoxOk | platform::RawBoxIconNone);
+        else
+            platform::ui().rawMessageBox(nullptr, u"提示"_s, u"无法找到数据库，系统将关闭！"_s,
+                                         platform::RawBoxOk | platform::RawBoxIconNone);
         if (QCoreApplication::instance())
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                       Qt::QueuedConnection);
@@ -57,11 +67,30 @@ bool Tdm::DataModuleCreate() {
     return opened;
 }
 
+namespace {
+
+// A server database is made apart from the program (quillet-db init URL); one without the
+// tables is no lending database, and the program would fail on its first read.
+bool holdsTheTables(const platform::Connection& connection) {
+    const QStringList tables = connection.objectNames(u"table"_s);
+    for (const auto& table : schema::quilletSchema().tables)
+        if (!tables.contains(table.name, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool Tdm::OpenDatabase() {
     try {
         ADOConnectionMain.close();
-        ADOConnectionMain.setConnectionString(connectionString(AppDir));
+        ADOConnectionMain.setConnectionString(ServerUrl.isEmpty() ? connectionString(AppDir)
+                                                                  : ServerUrl);
         ADOConnectionMain.open();
+        if (!ServerUrl.isEmpty() && !holdsTheTables(ADOConnectionMain)) {
+            ADOConnectionMain.close();
+            return false;
+        }
         SchemaVersion = ADOConnectionMain.schemaVersion();
         return true;
     } catch (const std::exception&) {

@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // The program's data module: finds the executable's folder, reads the showsql switch and
-// opens the encrypted database file that sits beside the executable.
+// opens the encrypted database file that sits beside the executable, or the PostgreSQL server
+// that quillet.ini beside it names.
 class Tdm : public framework::DataModule {
 public:
     static inline const QString DatabaseFileName = QStringLiteral("tolvane.dll");
@@ -27,6 +28,10 @@ public:
     // The same through a connection of its own on the database of connectionString, so it
     // may run on another thread while the program works on.
     static QString MakeDailyBackup(const QString& connectionString, const QString& appDir);
+
+    // The server named by quillet.ini beside the executable; empty when the program works on
+    // the file. Set by DataModuleCreate.
+    QString ServerUrl;
 
     static inline const QString BackupFolderName = QStringLiteral("backup");
     static constexpr int BackupsKept = 7;

@@ -108,20 +108,22 @@ int main(int argc, char* argv[]) {
         probeStartup(*frmMain);
     frmMain->showMaximized();
     // The day's backup once the window is up, on a thread of its own, so a large file holds up
-    // neither the start nor the work; a failure is only reported in the status bar.
+    // neither the start nor the work; a failure is only reported in the status bar. A server is
+    // backed up by its administrator (quillet-db backup URL DEST), not by every desk.
     std::unique_ptr<QThread> backup;
     QString problem;
-    QTimer::singleShot(0, frmMain.get(), [&, main = frmMain.get()] {
-        backup.reset(QThread::create(
-            [&problem, string = dm.ADOConnectionMain.connectionString(), appDir = dm.AppDir] {
-                problem = Tdm::MakeDailyBackup(string, appDir);
-            }));
-        QObject::connect(backup.get(), &QThread::finished, main, [&problem, main] {
-            if (!problem.isEmpty())
-                main->StatusBar1->showMessage(problem);
+    if (dm.ServerUrl.isEmpty())
+        QTimer::singleShot(0, frmMain.get(), [&, main = frmMain.get()] {
+            backup.reset(QThread::create(
+                [&problem, string = dm.ADOConnectionMain.connectionString(), appDir = dm.AppDir] {
+                    problem = Tdm::MakeDailyBackup(string, appDir);
+                }));
+            QObject::connect(backup.get(), &QThread::finished, main, [&problem, main] {
+                if (!problem.isEmpty())
+                    main->StatusBar1->showMessage(problem);
+            });
+            backup->start(QThread::LowPriority);
         });
-        backup->start(QThread::LowPriority);
-    });
     const int result = application.exec();
     if (backup)
         backup->wait(); // a backup under way is finished, never cut off

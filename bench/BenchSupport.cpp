@@ -52,6 +52,8 @@ Options parseOptions(const QStringList& arguments, bool wantsProgram) {
             options.runs = std::max(1, next().toInt());
         else if (argument == u"--sqlcipher"_s)
             options.sqlcipher = next();
+        else if (argument == u"--psql"_s)
+            options.psql = next();
         else
             positional.append(argument);
     }
@@ -61,13 +63,18 @@ Options parseOptions(const QStringList& arguments, bool wantsProgram) {
     options.file = positional[0];
     if (wantsProgram)
         options.program = positional[1];
-    if (!QFileInfo(options.file).isFile())
+    if (!options.server() && !QFileInfo(options.file).isFile())
         fail(u"no database file "_s + options.file);
     return options;
 }
 
+bool Options::server() const {
+    return file.startsWith(u"postgresql://"_s) || file.startsWith(u"postgres://"_s);
+}
+
 Data::Data(const QString& file) {
-    ADOConnectionMain.setConnectionString(schema::connectionString(file));
+    const bool server = file.startsWith(u"postgresql://"_s) || file.startsWith(u"postgres://"_s);
+    ADOConnectionMain.setConnectionString(server ? file : schema::connectionString(file));
     ADOConnectionMain.open();
     CompanyName = schema::defaultCompanyName();
     ItemKind = u"图书"_s;
@@ -118,6 +125,10 @@ QString engineSql(const QString& dialectStatement) {
     // sorts them in pinyin order.
     return platform::translateStatement(dialectStatement)
         .sql.replace(u" collate pinyin"_s, u" collate binary"_s);
+}
+
+QString engineSql(const QString& dialectStatement, platform::Connection& connection) {
+    return platform::translateStatement(dialectStatement, connection).sql;
 }
 
 QString keyLine() {
@@ -184,6 +195,47 @@ double sqlcipherFloorMs(const Options& options, const QStringList& statements) {
     // Too short for the tool's millisecond timer: enough passes per line to take about 20 ms.
     const int repeat = int(std::clamp(std::ceil(20 / std::max(single, 0.25)), 2.0, 400.0));
     return median(timedPasses(options, statements, repeat));
+}
+
+double psqlFloorMs(const Options& options, const QStringList& statements) {
+    const QString pass = statementScript(statements, u'\n');
+    QString script = u"\\o /dev/null\n\\timing on\n"_s;
+    const int passes = options.warmup + options.runs;
+    for (int i = 0; i < passes; ++i)
+        script += pass;
+    QProcess tool;
+    tool.start(options.psql, {u"-X"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, options.file});
+    if (!tool.waitForStarted())
+        fail(u"cannot start "_s + options.psql);
+    tool.write(script.toUtf8());
+    tool.closeWriteChannel();
+    tool.waitForFinished(-1);
+    const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+    if (tool.exitCode() != 0)
+        fail(u"psql failed: "_s + QString::fromUtf8(tool.readAllStandardError()));
+    // \timing's lines go to standard output while the rows go to /dev/null; one per statement.
+    static const QRegularExpression timing(u"Time: ([0-9.]+) ms"_s);
+    std::vector<double> each;
+    for (auto match = timing.globalMatch(output); match.hasNext();)
+        each.push_back(match.next().captured(1).toDouble());
+    const std::size_t perPass = std::size_t(statements.size());
+    if (each.size() != perPass * std::size_t(passes))
+        fail(u"psql gave %1 timings for %2 statements: %3"_s.arg(each.size())
+                 .arg(perPass * std::size_t(passes))
+                 .arg(output.left(400)));
+    std::vector<double> passTimes;
+    for (int i = options.warmup; i < passes; ++i) {
+        double sum = 0;
+        for (std::size_t j = 0; j < perPass; ++j)
+            sum += each[std::size_t(i) * perPass + j];
+        passTimes.push_back(sum);
+    }
+    return median(passTimes);
+}
+
+double floorMs(const Options& options, const QStringList& statements) {
+    return options.server() ? psqlFloorMs(options, statements)
+                            : sqlcipherFloorMs(options, statements);
 }
 
 double sqlcipherProcessMs(const Options& options, const QStringList& statements) {

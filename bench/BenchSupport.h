@@ -21,14 +21,18 @@ double msBetween(Clock::time_point from, Clock::time_point to);
 double median(std::vector<double> values);
 
 struct Options {
-    QString file;    // the database file
+    QString file;    // the database file, or a server's postgresql:// address
     QString program; // bench_startup: the program to launch
     int warmup = 2;  // runs thrown away first
     int runs = 7;    // runs whose median is reported
     QString sqlcipher = QStringLiteral("sqlcipher");
+    QString psql = QStringLiteral("psql");
+
+    bool server() const;
 };
 
-// FILE [PROGRAM] [--warmup N] [--runs N] [--sqlcipher PATH]; exits with a usage line when wrong.
+// FILE [PROGRAM] [--warmup N] [--runs N] [--sqlcipher PATH] [--psql PATH]; FILE may be a
+// server's address; exits with a usage line when wrong.
 Options parseOptions(const QStringList& arguments, bool wantsProgram = false);
 
 // The program's data module over an existing demo file.
@@ -75,8 +79,18 @@ private:
 // The tool's line that gives the file's key.
 QString keyLine();
 
-// The engine-native SQL of a statement in the program's dialect.
+// The engine-native SQL of a statement in the program's dialect: for the file, or for the
+// engine behind an open connection (the file's or the server's).
 QString engineSql(const QString& dialectStatement);
+QString engineSql(const QString& dialectStatement, platform::Connection& connection);
+
+// The floor of the statements on the benchmark's database: sqlcipherFloorMs on a file,
+// psqlFloorMs on a server.
+double floorMs(const Options& options, const QStringList& statements);
+
+// Median milliseconds of one pass over `statements` in a single psql session on the server
+// (rows written to /dev/null), after `warmup` passes, as psql's own \timing gives them.
+double psqlFloorMs(const Options& options, const QStringList& statements);
 
 // Median milliseconds of one pass over `statements` in a single sqlcipher session on `file`
 // (key given first, rows written to /dev/null), after `warmup` passes, as the tool's own timer

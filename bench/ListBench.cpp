@@ -54,10 +54,10 @@ void measureList(const Options& options, framework::TfrmBaseList& form, const QS
         if (i >= options.warmup)
             times.push_back(ms);
     }
-    const QString sql = engineSql(form.SqlText);
+    const QString sql = engineSql(form.SqlText, *form.ADOQueryMain.connection());
     // The statement, so the floor can be run by hand.
     std::fprintf(stderr, "%s: %s\n", name.toUtf8().constData(), sql.toUtf8().constData());
-    const double floor = sqlcipherFloorMs(options, {sql});
+    const double floor = floorMs(options, {sql});
     report(name, form.ADOQueryMain.recordCount(), median(times), floor);
 }
 

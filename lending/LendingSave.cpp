@@ -4,15 +4,18 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace lending {
 
-bool LendingSave::run(platform::Form& form, platform::Connection& connection,
+bool LendingSave::run(platform::Form& form, platform::Connection& connection, qint64 item,
                       const std::function<QString()>& refusal,
                       const std::function<void()>& writeItem,
                       const std::function<void()>& writeLending) {
     QString reason;
     {
         platform::Transaction transaction(connection); // rolls back unless committed
+        connection.lockRow(u"base_book"_s, item);
         reason = refusal();
         if (reason.isEmpty()) {
             writeItem();

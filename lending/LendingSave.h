@@ -13,7 +13,9 @@ namespace lending {
 //
 // The transaction is immediate: it takes the write lock at once, so a second copy of the
 // program saving at the same time waits (up to the busy timeout) instead of failing, and the
-// state checked inside it cannot change before the commit.
+// state checked inside it cannot change before the commit. On a server, where desks write at
+// the same time, the item's row is locked first instead: a second desk saving the same item
+// waits for the first one's commit and then checks the item as that left it.
 //
 // The edit form's write ends the dialog with SavedResult as soon as it has posted, before the
 // commit. The form therefore passes every ending to hold() from its done(); while a save runs,
@@ -25,7 +27,8 @@ public:
     // against the rows as they are now. A reason rolls back, writes nothing and is shown to the
     // user once the lock is released. Otherwise writeItem, writeLending and the commit follow.
     // Anything that raises rolls back and reaches the caller. True when committed.
-    bool run(platform::Form& form, platform::Connection& connection,
+    // item: the key of the item (base_book) the save is about.
+    bool run(platform::Form& form, platform::Connection& connection, qint64 item,
              const std::function<QString()>& refusal, const std::function<void()>& writeItem,
              const std::function<void()>& writeLending);
 

@@ -72,8 +72,8 @@ void TfrmLin::btnSaveClick() {
         return;
     }
     save_.run(
-        *this, dm().ADOConnectionMain, [this] { return itemRefusal(); }, [this] { writeItem(); },
-        [this] { Write(); });
+        *this, dm().ADOConnectionMain, bookid->text().toLongLong(),
+        [this] { return itemRefusal(); }, [this] { writeItem(); }, [this] { Write(); });
 }
 
 QString TfrmLin::itemRefusal() {

@@ -118,8 +118,8 @@ void TfrmLout::btnSaveClick() {
     if (!lending::confirmLending(this, dm().ADOConnectionMain, usr->text()))
         return; // 否: nothing written, the form stays open
     save_.run(
-        *this, dm().ADOConnectionMain, [this] { return itemRefusal(); }, [this] { writeItem(); },
-        [this] { Write(); });
+        *this, dm().ADOConnectionMain, bookid->text().toLongLong(),
+        [this] { return itemRefusal(); }, [this] { writeItem(); }, [this] { Write(); });
 }
 
 QString TfrmLout::itemRefusal() {

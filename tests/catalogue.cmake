@@ -22,7 +22,7 @@ target_compile_definitions(test_lendinground
                            PRIVATE LEND_HELPER="$<TARGET_FILE:catalogue_lend_helper>")
 add_dependencies(test_lendinground catalogue_lend_helper)
 # The same copy killed in the middle of its saves, and two copies working at once.
-quillet_test(test_savestress SOURCES catalogue/test_savestress.cpp catalogue/BookFixture.h
+quillet_test(test_savestress SOURCES catalogue/test_savestress.cpp catalogue/HelperRuns.h catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
 target_compile_definitions(test_savestress
                            PRIVATE LEND_HELPER="$<TARGET_FILE:catalogue_lend_helper>")
@@ -35,3 +35,10 @@ quillet_test(test_typeddates SOURCES catalogue/test_typeddates.cpp catalogue/Boo
              ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
 quillet_test(test_renewals SOURCES catalogue/test_renewals.cpp catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
+# Desks on one PostgreSQL server, which the test starts itself.
+quillet_test(test_serverdesks SOURCES catalogue/test_serverdesks.cpp catalogue/HelperRuns.h
+             catalogue/BookFixture.h ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
+target_compile_definitions(test_serverdesks
+                           PRIVATE LEND_HELPER="$<TARGET_FILE:catalogue_lend_helper>")
+add_dependencies(test_serverdesks catalogue_lend_helper)
+set_tests_properties(test_serverdesks PROPERTIES TIMEOUT 600)

@@ -13,3 +13,8 @@ add_dependencies(tst_quilletdb quillet-db)
 quillet_test(tst_upgrade SOURCES tools/tst_upgrade.cpp schema/SchemaFixture.h LIBS quillet_schema)
 target_compile_definitions(tst_upgrade PRIVATE QUILLET_DB_PATH="$<TARGET_FILE:quillet-db>")
 add_dependencies(tst_upgrade quillet-db)
+# The same tool on a PostgreSQL server, which the test starts itself.
+quillet_test(tst_quilletdb_server SOURCES tools/tst_quilletdb_server.cpp LIBS quillet_schema)
+target_compile_definitions(tst_quilletdb_server PRIVATE QUILLET_DB_PATH="$<TARGET_FILE:quillet-db>")
+add_dependencies(tst_quilletdb_server quillet-db)
+set_tests_properties(tst_quilletdb_server PROPERTIES TIMEOUT 600)

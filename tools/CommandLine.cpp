@@ -3,6 +3,8 @@
 #include "ToolError.h"
 #include "schema/Schema.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace tools {
@@ -72,6 +74,8 @@ ToolCommand::Kind commandKind(const QString& word) {
         return ToolCommand::Kind::Demo;
     if (word == u"backup"_s)
         return ToolCommand::Kind::Backup;
+    if (word == u"copy"_s)
+        return ToolCommand::Kind::Copy;
     if (word == u"import"_s)
         return ToolCommand::Kind::Import;
     if (word == u"upgrade"_s)
@@ -81,7 +85,19 @@ ToolCommand::Kind commandKind(const QString& word) {
     throw UsageError(u"Unknown command \"%1\"."_s.arg(word));
 }
 
+// A role name as PostgreSQL takes it unquoted, so it is written the same everywhere: a letter or
+// underscore, then letters, digits and underscores, in lower case, at most 63 characters.
+bool isRoleName(const QString& name) {
+    static const QRegularExpression pattern(u"^[a-z_][a-z0-9_]{0,62}$"_s);
+    return pattern.match(name).hasMatch();
+}
+
 } // namespace
+
+bool isServerAddress(const QString& target) {
+    return target.startsWith(u"postgresql://"_s, Qt::CaseInsensitive) ||
+           target.startsWith(u"postgres://"_s, Qt::CaseInsensitive);
+}
 
 ToolCommand parseCommandLine(const QStringList& arguments) {
     if (arguments.isEmpty())
@@ -92,7 +108,7 @@ ToolCommand parseCommandLine(const QStringList& arguments) {
         return command;
 
     if (arguments.size() < 2 || arguments[1].isEmpty())
-        throw UsageError(u"%1 needs a database file."_s.arg(arguments.first()));
+        throw UsageError(u"%1 needs a database file or a server address."_s.arg(arguments.first()));
     command.file = arguments[1];
     qsizetype optionsFrom = 2;
     if (command.kind == ToolCommand::Kind::Sql) {
@@ -105,6 +121,20 @@ ToolCommand parseCommandLine(const QStringList& arguments) {
         if (arguments.size() < 3 || arguments[2].isEmpty())
             throw UsageError(u"backup needs a file to copy to."_s);
         command.destination = arguments[2];
+        if (isServerAddress(command.destination))
+            throw UsageError(u"backup writes a file; to fill a server database use copy."_s);
+        optionsFrom = 3;
+    }
+    if (command.kind == ToolCommand::Kind::Copy) {
+        if (arguments.size() < 3 || arguments[2].isEmpty())
+            throw UsageError(u"copy needs where to copy to."_s);
+        command.destination = arguments[2];
+        const bool fromServer = isServerAddress(command.file);
+        if (fromServer == isServerAddress(command.destination))
+            throw UsageError(fromServer ? u"copy goes between a file and a server, not from one "
+                                          u"server to another."_s
+                                        : u"copy goes between a file and a server; to copy a file "
+                                          u"use backup."_s);
         optionsFrom = 3;
     }
     if (command.kind == ToolCommand::Kind::Import) {
@@ -119,6 +149,8 @@ ToolCommand parseCommandLine(const QStringList& arguments) {
     const bool creates =
         command.kind == ToolCommand::Kind::Init || command.kind == ToolCommand::Kind::Demo;
     const bool demo = command.kind == ToolCommand::Kind::Demo;
+    const bool serverInit =
+        command.kind == ToolCommand::Kind::Init && isServerAddress(command.file);
 
     OptionReader options(arguments, optionsFrom);
     QString name;
@@ -136,6 +168,14 @@ ToolCommand parseCommandLine(const QStringList& arguments) {
             command.demo.lendings = int(count(name, value, MaxLendings));
         else if (demo && name == u"--seed"_s)
             command.demo.seed = seed(value);
+        else if (serverInit && name == u"--desk-role"_s) {
+            if (!isRoleName(value))
+                throw UsageError(
+                    u"--desk-role needs a name of lower-case letters, digits and "
+                    u"underscores that starts with a letter, not \"%1\"."_s.arg(value));
+            command.deskRole = value;
+        } else if (name == u"--desk-role"_s)
+            throw UsageError(u"--desk-role is for init on a server (postgresql://...)."_s);
         else
             throw UsageError(u"%1 does not take the option %2."_s.arg(arguments.first(), name));
     }
@@ -152,6 +192,10 @@ QString usageText() {
     return u"Usage:\n"
            u"  quillet-db init FILE [--company TEXT] [--kind TEXT]\n"
            u"      Creates a new, empty database file with the settings row.\n"
+           u"  quillet-db init URL [--company TEXT] [--kind TEXT] [--desk-role NAME]\n"
+           u"      Makes the tables, views, indexes and the settings row in an empty database\n"
+           u"      on a PostgreSQL server (URL: postgresql://USER@HOST/DATABASE); with\n"
+           u"      --desk-role also a login role that may read and write the rows, and no more.\n"
            u"  quillet-db check FILE\n"
            u"      Tells whether the file opens and holds everything the program needs.\n"
            u"  quillet-db sql FILE STATEMENT\n"
@@ -171,7 +215,12 @@ QString usageText() {
            u"      person, lending and the settings go into the new database TARGET, which\n"
            u"      is then checked; prints what was taken and what was not. JETFILE is only\n"
            u"      read.\n"
-           u"The tool never overwrites an existing file.\n"_s;
+           u"  quillet-db copy FILE URL | copy URL FILE\n"
+           u"      Copies every row from a file into an empty server database, or from a\n"
+           u"      server into a new file, keys kept, and checks the copy.\n"
+           u"Wherever FILE stands, a server address postgresql://... may stand instead (for\n"
+           u"backup only as what is copied). The tool never overwrites an existing file and\n"
+           u"never fills a server database that already holds the tables.\n"_s;
 }
 
 } // namespace tools

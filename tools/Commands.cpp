@@ -5,6 +5,7 @@
 #include "JetImport.h"
 #include "NewDatabaseFile.h"
 #include "RowText.h"
+#include "ServerDatabase.h"
 #include "ToolError.h"
 #include "platform/data/Backup.h"
 #include "platform/data/Database.h"
@@ -33,7 +34,15 @@ QString counted(qint64 n, const QString& one, const QString& many) {
     return u"%1 %2"_s.arg(n).arg(n == 1 ? one : many);
 }
 
+QString shownTarget(const QString& target) {
+    return isServerAddress(target) ? shownAddress(target) : shown(target);
+}
+
 void openExisting(platform::Connection& connection, const QString& path) {
+    if (isServerAddress(path)) {
+        openServer(connection, path);
+        return;
+    }
     const QFileInfo file(path);
     if (file.isDir())
         throw ToolError(u"%1 is a folder, not a database file."_s.arg(shown(path)));
@@ -53,6 +62,18 @@ void openExisting(platform::Connection& connection, const QString& path) {
 }
 
 int runInit(const ToolCommand& command, QTextStream& out) {
+    if (isServerAddress(command.file)) {
+        createServerDatabase(command.file, command.companyName, command.itemKind, command.deskRole,
+                             {});
+        out << u"Made the tables, views, indexes and the settings row in %1."_s.arg(
+            shownAddress(command.file));
+        if (!command.deskRole.isEmpty())
+            out << u" Made the login role %1 for the desks: it may read and write the rows, "
+                   u"nothing else; give it a password before the desks use it."_s.arg(
+                       command.deskRole);
+        out << u'\n';
+        return ExitOk;
+    }
     createDatabaseFile(command.file, [&](platform::Connection& connection) {
         platform::Transaction transaction(connection);
         schema::createSchema(connection, command.companyName, command.itemKind);
@@ -65,15 +86,20 @@ int runInit(const ToolCommand& command, QTextStream& out) {
 int runDemo(const ToolCommand& command, QTextStream& out) {
     const QDate today = platform::clock().today();
     const DemoData data = generateDemoData(command.demo, today);
-    createDatabaseFile(command.file, [&](platform::Connection& connection) {
-        // One transaction and a page cache that holds the whole file until the commit writes
-        // it once: large demo files are written in seconds.
-        connection.executeNative(u"PRAGMA cache_size = -262144"_s);
-        platform::Transaction transaction(connection);
-        schema::createSchema(connection, command.companyName, command.itemKind);
-        writeDemoData(connection, data);
-        transaction.commit();
-    });
+    if (isServerAddress(command.file))
+        createServerDatabase(
+            command.file, command.companyName, command.itemKind, {},
+            [&](platform::Connection& connection) { writeDemoData(connection, data); });
+    else
+        createDatabaseFile(command.file, [&](platform::Connection& connection) {
+            // One transaction and a page cache that holds the whole file until the commit writes
+            // it once: large demo files are written in seconds.
+            connection.executeNative(u"PRAGMA cache_size = -262144"_s);
+            platform::Transaction transaction(connection);
+            schema::createSchema(connection, command.companyName, command.itemKind);
+            writeDemoData(connection, data);
+            transaction.commit();
+        });
 
     qint64 open = 0;
     qint64 overdue = 0;
@@ -85,7 +111,7 @@ int runDemo(const ToolCommand& command, QTextStream& out) {
             ++overdue;
     }
     out << u"Created %1 with %2, %3 and %4 (%5 open, %6 overdue)."_s.arg(
-               shown(command.file), counted(qint64(data.items.size()), u"item"_s, u"items"_s),
+               shownTarget(command.file), counted(qint64(data.items.size()), u"item"_s, u"items"_s),
                counted(qint64(data.people.size()), u"person"_s, u"people"_s),
                counted(qint64(data.lendings.size()), u"lending"_s, u"lendings"_s),
                QString::number(open), QString::number(overdue))
@@ -111,7 +137,7 @@ int runCheck(const ToolCommand& command, QTextStream& out) {
         out << u"%1 opens with the program's password and holds every table, view, column and "
                u"default the program needs, and the settings row; every lent item has its one "
                u"open lending and no other item has one; the integrity check found no "
-               u"damage."_s.arg(shown(command.file))
+               u"damage."_s.arg(shownTarget(command.file))
             << u'\n';
         const int version = connection.schemaVersion();
         if (version == schema::CurrentVersion)
@@ -128,7 +154,7 @@ int runCheck(const ToolCommand& command, QTextStream& out) {
     for (const auto& problem : problems)
         out << problem << u'\n';
     out << counted(qint64(problems.size()), u"problem"_s, u"problems"_s) << u" found in "_s
-        << shown(command.file) << u".\n"_s;
+        << shownTarget(command.file) << u".\n"_s;
     return ExitFailure;
 }
 
@@ -155,7 +181,80 @@ int runSql(const ToolCommand& command, QTextStream& out) {
     return ExitOk;
 }
 
+// A new file holding every row of the server database at url, as one moment of it, checked
+// row by row against that moment before the file is put in place.
+qint64 copyServerToFile(const QString& url, const QString& path) {
+    platform::Connection source;
+    openServer(source, url);
+    beginSnapshot(source);
+    qint64 copied = 0;
+    createDatabaseFile(path, [&](platform::Connection& copy) {
+        platform::Transaction transaction(copy);
+        schema::createSchema(copy, schema::defaultCompanyName(), schema::defaultItemKind());
+        copied = copyRows(source, copy);
+        transaction.commit();
+        if (const QString difference = compareRows(source, copy); !difference.isEmpty())
+            throw ToolError(u"The copy differs from %1: %2"_s.arg(shownAddress(url), difference));
+    });
+    endSnapshot(source);
+    return copied;
+}
+
+qint64 copyFileToServer(const QString& path, const QString& url) {
+    platform::Connection source;
+    openExisting(source, path);
+    if (const auto problems = schema::checkSchema(source); !problems.empty())
+        throw ToolError(
+            u"%1 is not a whole lending database: %2"_s.arg(shown(path), problems.front()));
+    beginSnapshot(source);
+    qint64 copied = 0;
+    // Compared inside the server's transaction: a copy that differs is rolled back whole.
+    fillServerDatabase(url, [&](platform::Connection& target) {
+        copied = copyRows(source, target);
+        if (const QString difference = compareRows(source, target); !difference.isEmpty())
+            throw ToolError(u"The copy in %1 differs from %2: %3"_s.arg(shownAddress(url),
+                                                                        shown(path), difference));
+    });
+    endSnapshot(source);
+    return copied;
+}
+
+void checkCopy(const QString& target) {
+    platform::Connection copy;
+    openExisting(copy, target);
+    if (const auto problems = schema::checkSchema(copy); !problems.empty())
+        throw ToolError(
+            u"The copy %1 is not whole: %2"_s.arg(shownTarget(target), problems.front()));
+    const QString integrity = copy.integrityCheck().trimmed();
+    if (integrity != u"ok"_s)
+        throw ToolError(u"The copy %1 is damaged: %2"_s.arg(shownTarget(target), integrity));
+}
+
+int runCopy(const ToolCommand& command, QTextStream& out) {
+    const qint64 copied = isServerAddress(command.file)
+                              ? copyServerToFile(command.file, command.destination)
+                              : copyFileToServer(command.file, command.destination);
+    checkCopy(command.destination);
+    out << u"Copied %1 from %2 to %3, keys kept; every row of the copy was compared with the "
+           u"original and found equal."_s.arg(counted(copied, u"row"_s, u"rows"_s),
+                                              shownTarget(command.file),
+                                              shownTarget(command.destination))
+        << u'\n';
+    return ExitOk;
+}
+
 int runBackup(const ToolCommand& command, QTextStream& out) {
+    if (isServerAddress(command.file)) {
+        const qint64 copied = copyServerToFile(command.file, command.destination);
+        checkCopy(command.destination);
+        out << u"Copied %1 from %2 to %3 (%4 bytes); the copy opens with the program's password "
+               u"and holds every row as it was."_s
+                   .arg(counted(copied, u"row"_s, u"rows"_s), shownAddress(command.file),
+                        shown(command.destination))
+                   .arg(QFileInfo(command.destination).size())
+            << u'\n';
+        return ExitOk;
+    }
     const QFileInfo target(command.destination);
     if (target.exists() || target.isSymLink())
         throw ToolError(u"%1 already exists; the database tool never overwrites a file."_s.arg(
@@ -291,6 +390,8 @@ int runTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             return runDemo(command, out);
         case ToolCommand::Kind::Backup:
             return runBackup(command, out);
+        case ToolCommand::Kind::Copy:
+            return runCopy(command, out);
         case ToolCommand::Kind::Import:
             return runImport(command, out);
         case ToolCommand::Kind::Upgrade:

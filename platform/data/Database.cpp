@@ -246,6 +246,12 @@ bool Connection::inTransaction() const {
     return d->engine && d->engine->inTransaction();
 }
 
+void Connection::lockRow(const QString& table, qint64 key) {
+    if (!isServer())
+        return;
+    nativeValue(u"select oid from \"%1\" where oid = %2 for update"_s.arg(table).arg(key));
+}
+
 QStringList Connection::objectNames(const QString& type) const {
     return d->open().objectNames(type);
 }

@@ -85,6 +85,11 @@ public:
     void commit();
     void rollback(); // nothing when no transaction is open
     bool inTransaction() const;
+    // Inside a transaction: holds the row of table with this key against other connections'
+    // writes and locks until the commit. On the file the immediate transaction holds every row
+    // already; on a server the row itself is locked, so a second desk's save of the same row
+    // waits here and then reads what the first one committed.
+    void lockRow(const QString& table, qint64 key);
 
     // Introspection for the schema check and the database tool.
     QStringList objectNames(const QString& type) const; // "table", "view" or "index"

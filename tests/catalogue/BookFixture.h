@@ -25,7 +25,8 @@ public:
 // Four people and four items: 三国演义 lent to 张三, 红楼梦 free, 水浒传 lent to 李四 with no loan
 // period, 西游记 disabled.
 struct Library {
-    explicit Library(const QString& kind = QStringLiteral("图书")) : data(kind) {
+    explicit Library(const QString& kind = QStringLiteral("图书"), const QString& serverUrl = {})
+        : data(kind, serverUrl) {
         data.addPerson(QStringLiteral("张三"), QStringLiteral("zhangsan"));
         data.addPerson(QStringLiteral("李四"), QStringLiteral("lisi"));
         data.addPerson(QStringLiteral("王五"), QStringLiteral("wangwu"));

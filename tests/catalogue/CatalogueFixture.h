@@ -23,10 +23,17 @@ inline QDateTime at(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
 
 class Data : public framework::DataModule {
 public:
-    explicit Data(const QString& itemKind = QStringLiteral("图书")) {
-        ADOConnectionMain.setConnectionString(schema::connectionString(path()));
-        ADOConnectionMain.create();
-        ADOConnectionMain.executeNative(QStringLiteral("pragma synchronous = off"));
+    // serverUrl: an empty database on a server to work on instead of a new file.
+    explicit Data(const QString& itemKind = QStringLiteral("图书"), const QString& serverUrl = {})
+        : url(serverUrl) {
+        if (url.isEmpty()) {
+            ADOConnectionMain.setConnectionString(schema::connectionString(path()));
+            ADOConnectionMain.create();
+            ADOConnectionMain.executeNative(QStringLiteral("pragma synchronous = off"));
+        } else {
+            ADOConnectionMain.setConnectionString(url);
+            ADOConnectionMain.open();
+        }
         schema::createSchema(ADOConnectionMain, schema::defaultCompanyName(), itemKind);
         ItemKind = itemKind;
         platform::setApplicationTitle(itemKind + QStringLiteral("借还管理"));
@@ -39,6 +46,8 @@ public:
     }
 
     QString path() const { return folder.path(QStringLiteral("tolvane.dll")); }
+    // What a second copy of the program opens: the file, or the server's address.
+    QString target() const { return url.isEmpty() ? path() : url; }
 
     void exec(const QString& sql) { ADOConnectionMain.executeNative(sql); }
     QVariant value(const QString& sql) const { return ADOConnectionMain.nativeValue(sql); }
@@ -162,6 +171,7 @@ public:
     }
 
     testsupport::TempFolder folder;
+    const QString url;
     platform::FixedClock clock{at(2024, 3, 1, 9, 30, 15)};
 };
 

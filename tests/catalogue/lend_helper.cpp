@@ -1,9 +1,9 @@
-// A second copy of the program for the tests of two programs on one file. It opens the database
-// file and either lends an item through the lend-out form ("lend FILE ITEM BORROWER"), or holds
-// the write lock while it lends the item by hand and commits a moment later ("hold FILE ITEM
-// BORROWER"), or works on for a while ("run FILE SECONDS SEED TAG KINDS": until killed when
-// SECONDS is 0; KINDS "lr" lends and returns, "lre" also edits items). What it shows the user
-// and how it ended are written to standard output.
+// A second copy of the program for the tests of two programs on one database. It opens the
+// database file (or the server given by its postgresql:// address) and either lends an item through
+// the lend-out form ("lend FILE ITEM BORROWER"), or holds the write lock while it lends the item by
+// hand and commits a moment later ("hold FILE ITEM BORROWER"), or works on for a while ("run FILE
+// SECONDS SEED TAG KINDS": until killed when SECONDS is 0; KINDS "lr" lends and returns, "lre" also
+// edits items). What it shows the user and how it ended are written to standard output.
 //
 // In a run every save carries a note unique to it (TAG and a number: rem1 of a lend, rem2 of a
 // return, the remark of an edit), written out as "saved L|R|E NOTE ITEM" only once the form
@@ -20,6 +20,7 @@
 #include "schema/DataFile.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QRandomGenerator>
@@ -61,7 +62,9 @@ public:
         say(u"raw "_s + text);
         return platform::RawBoxResultOk;
     }
-    void showError(QWidget*, const QString& message) override { say(u"error "_s + message); }
+    void showError(QWidget*, const QString& message) override {
+        say(u"error "_s + QString(message).replace(u'\n', u' '));
+    }
 };
 
 // The busy timeout the program itself uses.
@@ -147,7 +150,10 @@ int main(int argc, char* argv[]) {
     platform::setUi(&ui);
     framework::DataModule data;
     data.ItemKind = u"图书"_s;
-    data.ADOConnectionMain.setConnectionString(schema::connectionString(args[2]));
+    // A file, or a server by its postgresql:// address.
+    const bool server = args[2].startsWith(u"postgres"_s);
+    data.ADOConnectionMain.setConnectionString(server ? args[2]
+                                                      : schema::connectionString(args[2]));
     data.ADOConnectionMain.open();
 
     if (mode == u"run") {
@@ -177,6 +183,11 @@ int main(int argc, char* argv[]) {
     form->RecordKey = u"0"_s;
     form->show();
     form->usr->setText(borrower);
+    // QUILLET_HELPER_GO_AT (milliseconds since the epoch): the save is pressed at that moment,
+    // so two copies press it together.
+    if (const qint64 goAt = qEnvironmentVariable("QUILLET_HELPER_GO_AT").toLongLong(); goAt > 0)
+        while (QDateTime::currentMSecsSinceEpoch() < goAt)
+            QThread::usleep(200);
     form->btnSave->click();
     say(u"result %1"_s.arg(form->result()));
     return form->result() == framework::SavedResult ? 0 : 1;

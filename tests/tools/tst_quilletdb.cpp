@@ -459,6 +459,22 @@ void TestQuilletDb::wrongArgumentsAreRefused_data() {
         << QStringList{u"check"_s, u"x.dll"_s, u"y.dll"_s} << u"y.dll"_s;
     QTest::newRow("lendings without items")
         << QStringList{u"demo"_s, u"x.dll"_s, u"--items"_s, u"0"_s} << u"item"_s;
+    const QString server = u"postgresql://desk@127.0.0.1:1/lending"_s;
+    QTest::newRow("copy file to file")
+        << QStringList{u"copy"_s, u"x.dll"_s, u"y.dll"_s} << u"backup"_s;
+    QTest::newRow("copy server to server")
+        << QStringList{u"copy"_s, server, u"postgres://other/lending"_s} << u"server"_s;
+    QTest::newRow("copy to nowhere") << QStringList{u"copy"_s, u"x.dll"_s} << u"copy to"_s;
+    QTest::newRow("backup onto a server")
+        << QStringList{u"backup"_s, u"x.dll"_s, server} << u"copy"_s;
+    QTest::newRow("desk role for a file")
+        << QStringList{u"init"_s, u"x.dll"_s, u"--desk-role"_s, u"desk"_s} << u"server"_s;
+    QTest::newRow("desk role with demo")
+        << QStringList{u"demo"_s, server, u"--desk-role"_s, u"desk"_s} << u"--desk-role"_s;
+    QTest::newRow("desk role with a quote")
+        << QStringList{u"init"_s, server, u"--desk-role=desk\"; drop table x"_s} << u"letter"_s;
+    QTest::newRow("desk role in capitals")
+        << QStringList{u"init"_s, server, u"--desk-role"_s, u"Desk"_s} << u"lower-case"_s;
 }
 
 void TestQuilletDb::wrongArgumentsAreRefused() {
