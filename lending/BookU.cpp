@@ -2,6 +2,7 @@
 
 #include "BookEditU.h"
 #include "BorrowerList.h"
+#include "LabelU.h"
 #include "LendingRules.h"
 #include "LinU.h"
 #include "LioU.h"
@@ -12,6 +13,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 using framework::dm;
@@ -58,6 +60,10 @@ TfrmBook::TfrmBook(QWidget* owner) : TfrmBaseList(owner) {
     lendingButtonLook(btnLin);
     btnLio = addMenuButton(u"btnLio"_s, u"借还记录"_s);
     btnLio->setOnClick([this] { btnLioClick(); });
+    btnLabel = addMenuButton(u"btnLabel"_s, u"打印标签"_s);
+    btnLabel->setOnClick([this] { btnLabelClick(); });
+    // Ctrl and Shift select several rows, whose labels are then printed alone.
+    grdMain->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     buildFilters();
 
@@ -216,6 +222,13 @@ void TfrmBook::btnLioClick() {
     history->setWindowTitle(current(u"onm"_s) + u" - "_s + btnLio->text());
     history->edtbookid->setValue(ADOQueryMain.fieldByName(u"oid"_s).asInteger());
     platform::ui().execModal(*history);
+}
+
+void TfrmBook::btnLabelClick() {
+    auto form = platform::createForm<TfrmLabel>(this);
+    form->setWindowTitle(windowTitle() + u" - "_s + btnLabel->text());
+    form->Labels = lending::labelsOfGrid(*grdMain);
+    platform::ui().execModal(*form);
 }
 
 void TfrmBook::btnLoutClick() {

@@ -14,9 +14,10 @@ class TfrmBook : public framework::TfrmBaseList {
 public:
     explicit TfrmBook(QWidget* owner = nullptr);
 
-    framework::TMcxButton* btnLout; // "借出"
-    framework::TMcxButton* btnLin;  // "归还"
-    framework::TMcxButton* btnLio;  // "借还记录"
+    framework::TMcxButton* btnLout;  // "借出"
+    framework::TMcxButton* btnLin;   // "归还"
+    framework::TMcxButton* btnLio;   // "借还记录"
+    framework::TMcxButton* btnLabel; // "打印标签"
 
     framework::TMLabel* lblOno;
     framework::TMcxTextEdit* McxTextEdit1; // number contains
@@ -40,6 +41,7 @@ public:
     virtual void btnLoutClick();
     virtual void btnLinClick();
     virtual void btnLioClick();
+    virtual void btnLabelClick();
     virtual void edtPyPropertiesChange();
     // Fills cbUsr: the empty item, then up to 200 people; the first match chosen when filtering.
     void LoadBorrowerFilter();

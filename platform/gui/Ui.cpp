@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <exception>
 
@@ -62,6 +64,12 @@ public:
     void showError(QWidget* parent, const QString& message) override {
         makeErrorBox(parent, message)->exec();
     }
+
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(u"打印"_s);
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 QtUi qtUi;
@@ -69,6 +77,10 @@ UiServices* current = nullptr;
 QString title;
 
 } // namespace
+
+bool UiServices::choosePrinter(QWidget*, QPrinter&) {
+    return false;
+}
 
 UiServices& ui() {
     return current ? *current : qtUi;

@@ -6,6 +6,7 @@
 
 class QDialog;
 class QMessageBox;
+class QPrinter;
 class QWidget;
 
 namespace platform {
@@ -35,6 +36,9 @@ public:
                               int flags) = 0;
     // The default error box: an error no handler caught.
     virtual void showError(QWidget* parent, const QString& message) = 0;
+    // The print dialog: a printer, or a PDF file, for the printer given; true to print. A
+    // service that has no dialog of its own cancels.
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer);
 };
 
 UiServices& ui();

@@ -15,7 +15,7 @@ def run(quillet, quillet_db):
     try:
         program.start()
         main_window = program.window("图书Quillet - 公司名称")
-        for caption in ("图书", "人员", "超期未归还提醒", "设置", "桌面快捷方式"):
+        for caption in ("图书", "人员", "超期未归还提醒", "设置", "桌面快捷方式", "扫码借还"):
             find(main_window, caption, ["push button"])
         check_all_named(main_window)
 

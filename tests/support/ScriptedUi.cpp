@@ -18,23 +18,27 @@ ScriptedUi::~ScriptedUi() {
 }
 
 void ScriptedUi::expectInformation(const QString& text) {
-    queue_.push_back({Kind::Information, text, {}, 0, {}});
+    queue_.push_back({Kind::Information, text, {}, 0, {}, {}});
 }
 
 void ScriptedUi::expectConfirm(const QString& text, bool answerYes) {
-    queue_.push_back({Kind::Confirm, text, {}, answerYes ? 1 : 0, {}});
+    queue_.push_back({Kind::Confirm, text, {}, answerYes ? 1 : 0, {}, {}});
 }
 
 void ScriptedUi::expectRawBox(const QString& text, const QString& title, int answer) {
-    queue_.push_back({Kind::RawBox, text, title, answer, {}});
+    queue_.push_back({Kind::RawBox, text, title, answer, {}, {}});
 }
 
 void ScriptedUi::expectError(const QString& substring) {
-    queue_.push_back({Kind::Error, substring, {}, 0, {}});
+    queue_.push_back({Kind::Error, substring, {}, 0, {}, {}});
 }
 
 void ScriptedUi::expectModal(std::function<void(QDialog&)> step) {
-    queue_.push_back({Kind::Modal, {}, {}, 0, std::move(step)});
+    queue_.push_back({Kind::Modal, {}, {}, 0, std::move(step), {}});
+}
+
+void ScriptedUi::expectPrinter(std::function<void(QPrinter&)> step, bool answerPrint) {
+    queue_.push_back({Kind::Printer, {}, {}, answerPrint ? 1 : 0, {}, std::move(step)});
 }
 
 bool ScriptedUi::verifyDone() {
@@ -56,6 +60,8 @@ QString ScriptedUi::kindName(Kind kind) {
         return u"error box"_s;
     case Kind::Modal:
         return u"modal form"_s;
+    case Kind::Printer:
+        return u"print dialog"_s;
     }
     return {};
 }
@@ -134,6 +140,15 @@ void ScriptedUi::showError(QWidget*, const QString& message) {
     if (take(Kind::Error, message, expected) && !message.contains(expected.text))
         failHere(
             u"error box: expected a message with \"%1\", got \"%2\""_s.arg(expected.text, message));
+}
+
+bool ScriptedUi::choosePrinter(QWidget*, QPrinter& printer) {
+    Expected expected;
+    if (!take(Kind::Printer, {}, expected))
+        return false;
+    if (expected.printerStep)
+        expected.printerStep(printer);
+    return expected.answer != 0;
 }
 
 } // namespace testsupport

@@ -39,6 +39,10 @@ public:
         });
     }
 
+    // The print dialog: the step sets up the printer (a PDF file, say); answerPrint says
+    // whether the user pressed print.
+    void expectPrinter(std::function<void(QPrinter&)> step, bool answerPrint = true);
+
     // Fails (and returns false) when expected prompts are left over or something failed.
     bool verifyDone();
 
@@ -53,15 +57,17 @@ public:
     int rawMessageBox(QWidget* parent, const QString& text, const QString& title,
                       int flags) override;
     void showError(QWidget* parent, const QString& message) override;
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 
 private:
-    enum class Kind { Information, Confirm, RawBox, Error, Modal };
+    enum class Kind { Information, Confirm, RawBox, Error, Modal, Printer };
     struct Expected {
         Kind kind;
         QString text;
         QString title;
         int answer = 0;
         std::function<void(QDialog&)> step;
+        std::function<void(QPrinter&)> printerStep;
     };
 
     static QString kindName(Kind kind);
