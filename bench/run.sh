@@ -28,7 +28,7 @@ cd "$root"
 export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 [ -f "$build/build.ninja" ] || cmake --preset release >/dev/null
 cmake --build --preset release --target quillet quillet-db bench_catalogue bench_records \
-    bench_saves bench_memory bench_startup >/dev/null
+    bench_saves bench_scan bench_memory bench_startup >/dev/null
 
 mkdir -p "$data"
 demo() {
@@ -62,6 +62,7 @@ for size in $sizes; do
         scratch=$data/scratch.db
         cp "$file" "$scratch"
         "$build/bench/bench_saves" "$scratch" "${common[@]}"
+        "$build/bench/bench_scan" "$scratch" "${common[@]}"
         rm -f "$scratch"
         "$build/bench/bench_memory" "$file"
         "${display[@]}" "$build/bench/bench_startup" "$file" "$build/app/quillet" \

@@ -22,6 +22,10 @@ QString dateText(const QDate& date) {
     return date.isValid() ? date.toString(u"yyyy-MM-dd"_s) : u"无"_s;
 }
 
+QString askBorrower() {
+    return u"输入借出人的姓名或拼音，回车选定；Esc 取消。"_s;
+}
+
 QString itemLine(const lending::ScannedItem& item) {
     QString line = item.number + u"  "_s + item.name;
     if (!item.borrower.isEmpty())
@@ -133,6 +137,8 @@ void TfrmScan::keyPressEvent(QKeyEvent* event) {
         const int row = lstUsr->currentRow() + (key == Qt::Key_Down ? 1 : -1);
         lstUsr->setCurrentRow(std::clamp(row, 0, lstUsr->count() - 1));
         moved_ = true;
+        if (step_ == Step::Lend)
+            tell(askBorrower());
         showStep(Step::Borrower);
         return;
     }
@@ -196,7 +202,7 @@ void TfrmScan::takeItem(const lending::ScannedItem& item) {
         edtPy->clear();
         loadBorrowers();
         showStep(Step::Borrower);
-        tell(u"输入借出人的姓名或拼音，回车选定；Esc 取消。"_s);
+        tell(askBorrower());
         return;
     }
     lending_ = lending::readOpenLending(dm().ADOQueryShare, item.oid);
@@ -213,8 +219,10 @@ void TfrmScan::takeItem(const lending::ScannedItem& item) {
 
 void TfrmScan::edtPyPropertiesChange() {
     loadBorrowers();
-    if (step_ == Step::Lend)
+    if (step_ == Step::Lend) {
+        tell(askBorrower());
         showStep(Step::Borrower);
+    }
 }
 
 void TfrmScan::loadBorrowers() {

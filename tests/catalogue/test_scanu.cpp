@@ -323,6 +323,7 @@ void TestScanU::borrowerNeedsAFilterOrAChoice() {
     // Typing again goes back to choosing; a filter nobody matches says so.
     type(*desk, u"qqq"_s);
     QCOMPARE(desk->step(), Step::Borrower);
+    QCOMPARE(desk->lblMessage->text(), u"输入借出人的姓名或拼音，回车选定；Esc 取消。"_s);
     QCOMPARE(desk->lstUsr->count(), 0);
     press(*desk, Qt::Key_Return);
     QCOMPARE(desk->lblMessage->text(), u"没有姓名或拼音含“qqq”的人员。"_s);
