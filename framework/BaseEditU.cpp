@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "EditBinding.h"
+#include "McxDateEdit.h"
 #include "platform/gui/Ui.h"
 
 #include <QWidget>
@@ -42,6 +43,8 @@ void TfrmBaseEdit::FormShow() {
                 lockControl(component);
         }
     }
+    for (const platform::Component& component : components())
+        limitToColumn(component, ADOQueryMain);
     // A form tagged -1 saves what it loaded as a new record: a copy.
     if (tag() == -1)
         RecordKey = u"0"_s;
@@ -53,10 +56,18 @@ void TfrmBaseEdit::btnSaveClick() {
 }
 
 bool TfrmBaseEdit::CheckRequired() {
+    // In the order of the form: a date box whose text is no date stops the save as an empty
+    // required box does, so a mistyped date is never saved as another one.
     for (const platform::Component& component : components()) {
-        if (!isRequiredAndEmpty(component))
+        QString message;
+        auto* date = component.as<TMcxDateEdit>();
+        if (date && isBound(component) && !date->takeTyped())
+            message = notADateMessage(*date);
+        else if (isRequiredAndEmpty(component))
+            message = component.hint() + u"不能为空！"_s;
+        else
             continue;
-        platform::ui().information(this, component.hint() + u"不能为空！"_s);
+        platform::ui().information(this, message);
         if (auto* control = qobject_cast<QWidget*>(component.object()))
             control->setFocus();
         return false;

@@ -24,7 +24,7 @@ public:
 
     // The two steps of the save, for forms that change other rows between them.
     // The required check: false after telling the user about the first empty required
-    // control and moving the focus to it.
+    // control, or the first date box whose text is no date, and moving the focus to it.
     virtual bool CheckRequired();
     // The write: the row selected again by key, every bound control written, posted; the
     // dialog ends with SavedResult.

@@ -1,6 +1,7 @@
 #include "BaseListU.h"
 
 #include "DataModule.h"
+#include "McxDateEdit.h"
 #include "platform/gui/Ui.h"
 
 #include <QTreeView>
@@ -135,7 +136,23 @@ void TfrmBaseList::BuildWhere() {
     WhereText = buildWhere(FixedWhere, filters(), statusFilter());
 }
 
+bool TfrmBaseList::takeTypedFilterDates() {
+    for (const platform::Component& component : components()) {
+        auto* date = component.as<TMcxDateEdit>();
+        if (!date || component.tag() != FilterTag || date->takeTyped())
+            continue;
+        platform::ui().information(this, notADateMessage(*date));
+        date->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TfrmBaseList::btnRefreshClick() {
+    // A date filter whose text is no date stops the refresh: the list stays as it was rather
+    // than showing rows the user did not ask for.
+    if (!takeTypedFilterDates())
+        return;
     BuildWhere();
     const QString statement = listStatement(cbTop->text(), ViewName, WhereText, OrderText);
     SqlText = statement;

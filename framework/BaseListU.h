@@ -45,8 +45,9 @@ public:
     virtual void btnNewClick() {}
     virtual void btnEditClick() {}
     virtual void btnDeleteClick();
-    // The refresh. An error stops it where it happens and reaches the caller: the query stays
-    // closed, the grid empty, memSQL and the buttons as they were.
+    // The refresh. A date filter whose text is no date stops it first, with a message naming
+    // the box and the list as it was. An error stops it where it happens and reaches the
+    // caller: the query stays closed, the grid empty, memSQL and the buttons as they were.
     virtual void btnRefreshClick();
     virtual void BuildWhere();            // sets WhereText
     virtual void ADOQueryMainAfterOpen(); // edit and delete only when there are rows
@@ -59,6 +60,9 @@ public:
     StatusFilter statusFilter() const;
 
 private:
+    // Takes what was typed into each date filter; false after telling the user about the
+    // first whose text is no date and moving the focus to it.
+    bool takeTypedFilterDates();
     void buildMenu();
     void gridAfterFilters();
     void focusFirstFilter();

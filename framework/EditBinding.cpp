@@ -7,6 +7,9 @@
 #include "McxMemo.h"
 #include "McxTextEdit.h"
 #include "Mcxspinedit.h"
+#include "TextLimit.h"
+
+#include <QLineEdit>
 
 namespace framework {
 
@@ -57,6 +60,20 @@ void writeControl(const platform::Component& c, platform::Query& query) {
     } else if (auto* check = c.as<TMcxCheckBox>()) {
         query.fieldByName(c.name()).setAsBoolean(check->isChecked());
     }
+}
+
+void limitToColumn(const platform::Component& c, const platform::Query& query) {
+    QLineEdit* box = c.as<TMcxTextEdit>();
+    if (auto* combo = c.as<TMcxComboBox>())
+        box = combo->lineEdit(); // none for a fixed list
+    if (!box || !isBound(c))
+        return;
+    const int column = query.fieldIndex(c.name());
+    if (column < 0)
+        return;
+    const platform::FieldDef def = query.fieldDef(column);
+    const bool limited = def.kind == platform::FieldKind::Text && def.size > 0;
+    limitTextLength(box, limited && box->text().size() <= def.size ? def.size : 0);
 }
 
 bool isRequiredAndEmpty(const platform::Component& c) {

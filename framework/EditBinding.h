@@ -20,6 +20,11 @@ void loadControl(const platform::Component& component, platform::Query& query);
 // A KeepIfEmptyTag text edit left empty writes nothing.
 void writeControl(const platform::Component& component, platform::Query& query);
 
+// Keeps a bound text box, or a combo box the user types into, to the length of the short text
+// column named like it, as the query's open result declares it, so the save never cuts what
+// was typed. A text already longer (loaded from a file written elsewhere) is left unlimited.
+void limitToColumn(const platform::Component& component, const platform::Query& query);
+
 // A bound text, combo, memo, spin or date control marked with the shadow whose shown text is
 // empty. Check boxes are never required.
 bool isRequiredAndEmpty(const platform::Component& component);

@@ -1,5 +1,6 @@
 #include "McxDateEdit.h"
 
+#include "TypedDate.h"
 #include "platform/data/DateConv.h"
 
 #include <QCalendarWidget>
@@ -18,16 +19,6 @@ namespace framework {
 
 namespace {
 
-// A date alone, exactly yyyy-MM-dd; anything else (a time included) is no date.
-std::optional<QDate> parseDate(const QString& text) {
-    if (text.size() != 10)
-        return std::nullopt;
-    const auto parsed = platform::parseDateLiteral(text);
-    if (!parsed)
-        return std::nullopt;
-    return parsed->date();
-}
-
 QDateTime midnight(QDate value) {
     return value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime();
 }
@@ -43,7 +34,7 @@ TMcxDateEdit::TMcxDateEdit(QWidget* parent)
     layout->addWidget(edit_, 1);
     layout->addWidget(button_);
 
-    edit_->setMaxLength(10);
+    edit_->setMaxLength(12); // a date and a blank or two; a stored year past 9999 shows whole
     edit_->setPlaceholderText(QString());
     setFocusProxy(edit_);
     setFocusPolicy(edit_->focusPolicy());
@@ -94,28 +85,39 @@ void TMcxDateEdit::commit(const QDateTime& value, bool showText) {
 }
 
 void TMcxDateEdit::typed(const QString& text) {
-    // Each complete date takes effect as it is typed; a partial one waits.
-    if (text.isEmpty()) {
+    // The value follows the text as it is typed, so what depends on it (the latest return
+    // date) follows too: a complete date takes effect at once, and while the text is no date
+    // (half typed, or mistyped) there is no date. The text itself is left as typed.
+    const auto value = parseTypedDate(text);
+    if (!value)
         commit(QDateTime(), false);
-        return;
-    }
-    if (const auto value = parseDate(text); value && *value != date())
+    else if (*value != date() || isEmpty())
         commit(midnight(*value), false);
 }
 
 void TMcxDateEdit::finished() {
+    takeTyped();
+}
+
+bool TMcxDateEdit::takeTyped() {
     const QString text = edit_->text();
-    if (text.isEmpty()) {
-        commit(QDateTime(), false);
-        return;
+    if (text.trimmed().isEmpty()) {
+        commit(QDateTime(), true);
+        return true;
     }
-    if (const auto value = parseDate(text)) {
-        // The same day typed again keeps the value, time of day included.
-        if (*value != date())
-            commit(midnight(*value), false);
-        return;
+    const auto value = parseTypedDate(text);
+    if (!value) {
+        commit(QDateTime(), false); // stays as typed: never swapped for another date
+        return false;
     }
-    commit(value_, true); // no date: show the last one again
+    // The same day typed again keeps the value, time of day included.
+    commit(*value == date() && !isEmpty() ? value_ : midnight(*value), true);
+    return true;
+}
+
+bool TMcxDateEdit::holdsDate() const {
+    const QString text = edit_->text();
+    return text.trimmed().isEmpty() || parseTypedDate(text).has_value();
 }
 
 void TMcxDateEdit::setReadOnly(bool readOnly) {
@@ -139,6 +141,7 @@ void TMcxDateEdit::showCalendar() {
         calendar_->setAccessibleName(u"日历"_s);
         calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
         calendar_->setFont(font());
+        calendar_->setDateRange(firstTypedDate(), lastTypedDate());
         layout->addWidget(calendar_);
         // A click on a day or Enter in the calendar picks it; Esc closes the popup alone.
         connect(calendar_, &QCalendarWidget::clicked, this, &TMcxDateEdit::picked);
@@ -167,6 +170,11 @@ bool TMcxDateEdit::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QString notADateMessage(const TMcxDateEdit& box) {
+    const QString name = box.hint().isEmpty() ? box.accessibleName() : box.hint();
+    return name + u"不是有效的日期！"_s;
 }
 
 } // namespace framework

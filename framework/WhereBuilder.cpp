@@ -7,6 +7,7 @@
 #include "McxMemo.h"
 #include "McxTextEdit.h"
 #include "Mcxspinedit.h"
+#include "platform/data/DateConv.h"
 #include "platform/data/SqlQuote.h"
 
 using namespace Qt::StringLiterals;
@@ -41,6 +42,14 @@ QString datePiece(const FilterDescriptor& filter) {
 QString spinPiece(const FilterDescriptor& filter) {
     return u" and "_s + filter.field + u' ' + rangeOperator(filter.fromTo, false) + u' ' +
            filter.text;
+}
+
+// A date filter's date as yyyy-MM-dd however it was typed; text that is no date as it stands,
+// which the statement's translation then refuses rather than dropping the condition.
+QString dateText(const TMcxDateEdit& box) {
+    if (!box.holdsDate())
+        return box.text();
+    return box.isEmpty() ? QString() : platform::formatDate(box.date());
 }
 
 } // namespace
@@ -91,7 +100,8 @@ filterDescriptors(const std::vector<platform::Component>& components) {
         else if (const auto* combo = component.as<TMcxComboBox>())
             filters.push_back({FilterKind::Combo, combo->text(), combo->MFld, combo->MEqual, {}});
         else if (const auto* date = component.as<TMcxDateEdit>())
-            filters.push_back({FilterKind::Date, date->text(), date->MFld, false, date->MFromTo});
+            filters.push_back(
+                {FilterKind::Date, dateText(*date), date->MFld, false, date->MFromTo});
         else if (const auto* spin = component.as<TMcxspinedit>())
             filters.push_back({FilterKind::Spin, spin->text(), spin->MFld, false, spin->MFromTo});
         else if (const auto* memo = component.as<TMcxMemo>())

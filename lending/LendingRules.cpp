@@ -1,5 +1,8 @@
 #include "LendingRules.h"
 
+#include "framework/TypedDate.h"
+#include "platform/data/DateConv.h"
+
 using namespace Qt::StringLiterals;
 
 namespace lending {
@@ -9,7 +12,23 @@ std::optional<QDate> latestReturnDate(const QDate& lendDate, qint64 loanDays) {
         return std::nullopt;
     if (!lendDate.isValid())
         return QDate();
-    return lendDate.addDays(loanDays);
+    const QDate latest = lendDate.addDays(loanDays);
+    return latest.isValid() && latest <= framework::lastTypedDate() ? latest : QDate();
+}
+
+QString returnBeforeLendMessage(const QDate& lendDate) {
+    return u"归还日期不能早于借出日期（"_s + platform::formatDate(lendDate) + u"）！"_s;
+}
+
+QDate lendDateOf(platform::Query& query, const QString& lendingKey) {
+    query.close();
+    query.setSql(u"select * from bill_lend where oid = "_s + lendingKey);
+    query.open();
+    if (query.recordCount() == 0)
+        return {};
+    query.first();
+    const platform::Field lent = query.fieldByName(u"fromdt"_s);
+    return lent.isNull() ? QDate() : lent.asDateTime().date();
 }
 
 QString alreadyLentMessage(const QString& itemName) {

@@ -13,13 +13,21 @@
 namespace lending {
 
 // The latest return date proposed for a lend date: the lend date plus the loan days. No
-// proposal (nullopt) for a period of 0 days or less; an empty lend date gives an empty date.
+// proposal (nullopt) for a period of 0 days or less; an empty lend date gives an empty date,
+// and so does a sum past the last day a date box takes (2999-12-31).
 std::optional<QDate> latestReturnDate(const QDate& lendDate, qint64 loanDays);
 
 QString alreadyLentMessage(const QString& itemName); // 【name】已经借出！
 QString notLentMessage(const QString& itemName);     // 【name】尚未借出！
 // An item marked lent whose lending record is missing (data written outside the program).
 QString noOpenLendingMessage(const QString& itemName);
+
+// A return dated before its lending's lend date: 归还日期不能早于借出日期（yyyy-MM-dd）！
+QString returnBeforeLendMessage(const QDate& lendDate);
+
+// The lend date of the lending with the key given; null when the lending or its date is
+// missing. Uses the query given.
+QDate lendDateOf(platform::Query& query, const QString& lendingKey);
 
 // The key of the item's open lending as text: the first row of "select * from bill_lend where
 // backdt is null and bookid = " + the item key; empty when there is none. Uses the query given.

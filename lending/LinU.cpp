@@ -2,6 +2,7 @@
 
 #include "LendingRules.h"
 #include "framework/DataModule.h"
+#include "platform/gui/Ui.h"
 #include "platform/os/Clock.h"
 
 #include <QGridLayout>
@@ -63,6 +64,13 @@ void TfrmLin::FormShow() {
 void TfrmLin::btnSaveClick() {
     if (!CheckRequired())
         return;
+    // A return before the lending began would put the item back before it went out.
+    const QDate lent = lending::lendDateOf(dm().ADOQueryShare, RecordKey);
+    if (lent.isValid() && backdt->date() < lent) {
+        platform::ui().information(this, lending::returnBeforeLendMessage(lent));
+        backdt->setFocus();
+        return;
+    }
     save_.run(
         *this, dm().ADOConnectionMain, [this] { return itemRefusal(); }, [this] { writeItem(); },
         [this] { Write(); });

@@ -38,15 +38,17 @@ bool isInteger(FieldKind kind) {
     return kind == FieldKind::AutoNumber || kind == FieldKind::Integer;
 }
 
-// The rule the lists apply to their declared columns: an integer column must be some integer,
-// a date column a date-time, a short text column short text at least as wide (not long text).
+// The rule the lists apply to their declared columns, and more: an integer column must be some
+// integer, a date column a date-time, a short text column short text of the program's width
+// exactly. The record lists refuse a wider column (its texts would not fit the boxes that edit
+// them), and a narrower one would cut what the program writes into it.
 bool compatible(const ColumnSpec& expected, const platform::FieldDef& actual) {
     switch (expected.kind) {
     case FieldKind::AutoNumber:
     case FieldKind::Integer:
         return isInteger(actual.kind);
     case FieldKind::Text:
-        return actual.kind == FieldKind::Text && actual.size >= expected.size;
+        return actual.kind == FieldKind::Text && actual.size == expected.size;
     case FieldKind::LongText:
         return actual.kind == FieldKind::Text || actual.kind == FieldKind::LongText;
     default:

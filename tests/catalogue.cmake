@@ -42,3 +42,5 @@ quillet_test(test_labelu SOURCES catalogue/test_labelu.cpp catalogue/BookFixture
              ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
 target_compile_definitions(test_labelu PRIVATE PDFTOPPM="${PDFTOPPM}" PDFTOTEXT="${PDFTOTEXT}"
                                                ZBARIMG="${ZBARIMG}")
+quillet_test(test_typeddates SOURCES catalogue/test_typeddates.cpp catalogue/BookFixture.h
+             ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})

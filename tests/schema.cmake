@@ -1,7 +1,7 @@
 # Tests of the schema layer.
 quillet_test(tst_schema SOURCES schema/tst_schema.cpp schema/SchemaFixture.h LIBS quillet_schema)
 quillet_test(tst_schemacheck SOURCES schema/tst_schemacheck.cpp schema/SchemaFixture.h
-             LIBS quillet_schema)
+             LIBS quillet_schema quillet_lending)
 
 # Tests of the database tool.
 quillet_test(tst_demodata SOURCES tools/tst_demodata.cpp LIBS quillet_tools)

@@ -11,6 +11,7 @@
 #include "platform/data/SqlDialect.h"
 #include "platform/os/Clock.h"
 #include "schema/DataFile.h"
+#include "schema/LendingCheck.h"
 #include "schema/Schema.h"
 #include "schema/SchemaCheck.h"
 
@@ -32,11 +33,18 @@ QString counted(qint64 n, const QString& one, const QString& many) {
 }
 
 void openExisting(platform::Connection& connection, const QString& path) {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (file.isDir())
+        throw ToolError(u"%1 is a folder, not a database file."_s.arg(shown(path)));
+    if (!file.isFile())
         throw ToolError(u"%1 does not exist."_s.arg(shown(path)));
     connection.setConnectionString(schema::connectionString(path));
     try {
         connection.open();
+    } catch (const platform::BusyError& error) {
+        throw ToolError(u"%1 is in use: another program is saving to it and held it longer than "
+                        u"the wait allows. Try again when it has finished: %2"_s.arg(
+                            shown(path), error.message()));
     } catch (const platform::DbError& error) {
         throw ToolError(u"%1 cannot be opened with the program's password: %2"_s.arg(
             shown(path), error.message()));
@@ -89,14 +97,20 @@ int runCheck(const ToolCommand& command, QTextStream& out) {
     openExisting(connection, command.file);
 
     std::vector<QString> problems = schema::checkSchema(connection);
+    if (problems.empty()) {
+        // Only on the program's own tables: a missing column is reported above already.
+        const std::vector<QString> lending = schema::checkLendingState(connection);
+        problems.insert(problems.end(), lending.begin(), lending.end());
+    }
     const QString integrity = connection.integrityCheck();
     if (integrity.trimmed() != u"ok"_s)
         problems.push_back(u"The integrity check found damage: %1"_s.arg(integrity.trimmed()));
 
     if (problems.empty()) {
         out << u"%1 opens with the program's password and holds every table, view, column and "
-               u"default the program needs, and the settings row; the integrity check found "
-               u"no damage."_s.arg(shown(command.file))
+               u"default the program needs, and the settings row; every lent item has its one "
+               u"open lending and no other item has one; the integrity check found no "
+               u"damage."_s.arg(shown(command.file))
             << u'\n';
         return ExitOk;
     }
@@ -139,7 +153,27 @@ int runBackup(const ToolCommand& command, QTextStream& out) {
     openExisting(connection, command.file);
     try {
         platform::backupDatabase(connection, command.destination);
+    } catch (const platform::BusyError& error) {
+        throw ToolError(u"Could not back up %1: another program kept it busy; try again when "
+                        u"it has finished: %2"_s.arg(shown(command.file), error.message()));
     } catch (const platform::DbError& error) {
+        // A damaged page fails the copy with the engine's generic words ("SQL logic error");
+        // the integrity check tells damage apart from other failures.
+        QString integrity;
+        bool readable = true;
+        try {
+            integrity = connection.integrityCheck().trimmed();
+        } catch (const platform::DbError& check) {
+            readable = false;
+            integrity = check.message();
+        }
+        if (!readable)
+            throw ToolError(u"Could not back up %1: the file is damaged; part of it cannot be "
+                            u"read, so no whole copy can be made. Restore it from a backup. "
+                            u"(%2)"_s.arg(shown(command.file), integrity));
+        if (integrity != u"ok"_s)
+            throw ToolError(u"Could not back up %1: the file is damaged; the integrity check "
+                            u"found: %2"_s.arg(shown(command.file), integrity));
         throw ToolError(u"Could not back up %1: %2"_s.arg(shown(command.file), error.message()));
     }
     connection.close();

@@ -15,6 +15,9 @@
 #include <QThread>
 #include <algorithm>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace platform {
@@ -46,9 +49,31 @@ QString temporaryNameFor(const QFileInfo& target) {
     }
 }
 
+const QStringList& companionSuffixes() {
+    static const QStringList suffixes = {u"-journal"_s, u"-wal"_s, u"-shm"_s};
+    return suffixes;
+}
+
 void removeWithCompanions(const QString& path) {
-    for (const auto& suffix : {u""_s, u"-journal"_s, u"-wal"_s, u"-shm"_s})
+    QFile::remove(path);
+    for (const auto& suffix : companionSuffixes())
         QFile::remove(path + suffix);
+}
+
+// Whether another process holds one of the engine's locks on the file: a copy being written
+// holds its write transaction open until it is complete, a copy whose writer died holds none.
+bool lockedByAnotherProcess(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0x40000000; // the engine's lock bytes: pending, reserved and shared
+    probe.l_len = 512;
+    const bool locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
 }
 
 // Copies every page of source into the new file at path, keyed with the same password.
@@ -170,7 +195,28 @@ QStringList DailyBackups::existing() const {
     return days; // the date in the name sorts them by day
 }
 
+void DailyBackups::removeLeftovers() const {
+    // Copies left half-written by a program that ended in the middle of its backup, with their
+    // journals; a copy another program is still writing holds its lock and stays.
+    const QRegularExpression name(u"^\\."_s + QRegularExpression::escape(stem_) +
+                                  u"\\d{4}-\\d{2}-\\d{2}"_s + QRegularExpression::escape(suffix_) +
+                                  u"\\.[0-9a-f]+\\.partial(?:-journal|-wal|-shm)?$"_s);
+    const QDir dir(folder_);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& file : files) {
+        if (!name.match(file).hasMatch())
+            continue;
+        QString copy = dir.filePath(file);
+        for (const auto& suffix : companionSuffixes())
+            if (copy.endsWith(suffix))
+                copy.chop(suffix.size());
+        if (!lockedByAnotherProcess(copy))
+            removeWithCompanions(copy);
+    }
+}
+
 QString DailyBackups::makeToday(Connection& source) {
+    removeLeftovers();
     const QString today = pathFor(clock().today());
     QString made;
     if (!pathTaken(today)) {

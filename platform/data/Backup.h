@@ -28,12 +28,15 @@ public:
     // The backups present, oldest first.
     QStringList existing() const;
 
-    // Makes today's backup (today from the program's clock) unless it exists, creating the
-    // folder when needed, then removes all but the newest `keep`. Returns the file made, empty
-    // when today's was already there. Raises DbError; what was there before stays.
+    // Removes the half-written copies (and their journals) that a program killed during its
+    // backup left behind, then makes today's backup (today from the program's clock) unless it
+    // exists, creating the folder when needed, then removes all but the newest `keep`. Returns the
+    // file made, empty when today's was already there. Raises DbError; what was there before stays.
     QString makeToday(Connection& source);
 
 private:
+    void removeLeftovers() const;
+
     QString folder_;
     QString stem_;   // "tolvane-"
     QString suffix_; // ".dll"

@@ -173,6 +173,8 @@ void Connection::Impl::openFile(const QString& path, const QString& password, in
     sqlite::StatementHandle probeHandle(probe);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(probe);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw BusyError(messages::fileBusy(path, timeoutSeconds, sqlite::engineMessage(raw)));
     if (rc != SQLITE_ROW)
         throw DbError(messages::cannotOpen(path, sqlite::engineMessage(raw)));
     probeHandle.reset();

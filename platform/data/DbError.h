@@ -16,6 +16,13 @@ private:
     QString message_;
 };
 
+// The database is held by another program (a save in progress) beyond the connection's
+// timeout; nothing is wrong with the file or the password.
+class BusyError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // A statement outside the accepted dialect; the message names the construct.
 class DialectError : public DbError {
 public:

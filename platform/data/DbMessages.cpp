@@ -25,6 +25,17 @@ QString busy(int timeoutSeconds, const QString& detail) {
         .arg(detail);
 }
 
+QString fileBusy(const QString& path, int timeoutSeconds, const QString& detail) {
+    return u"数据库文件“%1”正被其他程序使用，等待 %2 秒后仍无法打开。(%3)"_s.arg(path)
+        .arg(timeoutSeconds)
+        .arg(detail);
+}
+
+QString folderNotWritable(const QString& detail) {
+    return u"数据库文件所在的文件夹不允许写入，修改没有保存。保存时需要在该文件夹中建立临时文件，请让该文件夹可以写入。(%1)"_s
+        .arg(detail);
+}
+
 QString readOnly(const QString& detail) {
     return u"数据库文件是只读的，无法保存修改。(%1)"_s.arg(detail);
 }

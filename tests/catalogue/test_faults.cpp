@@ -155,6 +155,8 @@ void TestFaults::savesUnderAFault_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
     QTest::newRow("read-only file") << u"read-only"_s << u"数据库文件是只读的，无法保存修改。"_s;
+    QTest::newRow("read-only folder")
+        << u"read-only folder"_s << u"数据库文件所在的文件夹不允许写入，修改没有保存。"_s;
     QTest::newRow("disk full") << u"full"_s << u"磁盘空间已满，无法保存修改。"_s;
     QTest::newRow("disk full half-way through the commit")
         << u"full at commit"_s << u"磁盘空间已满，无法保存修改。"_s;
@@ -188,6 +190,8 @@ void TestFaults::savesUnderAFault() {
         files.set(Fault::ReadOnly);
         connection.close();
         connection.open();
+    } else if (fault == u"read-only folder"_s) {
+        files.set(Fault::ReadOnlyFolder);
     } else if (fault == u"full"_s) {
         files.set(Fault::DiskFull);
     } else if (fault == u"full at commit"_s) {

@@ -34,6 +34,11 @@ void TestLendingRules::latestReturnDate_data() {
     QTest::newRow("negative proposes nothing")
         << QDate(2024, 3, 1) << qint64(-3) << false << QDate();
     QTest::newRow("no lend date, no latest date") << QDate() << qint64(14) << true << QDate();
+    QTest::newRow("up to the last day a box takes")
+        << QDate(2999, 12, 17) << qint64(14) << true << QDate(2999, 12, 31);
+    QTest::newRow("past it: no date rather than year 3000")
+        << QDate(2999, 12, 18) << qint64(14) << true << QDate();
+    QTest::newRow("a huge loan period") << QDate(2024, 3, 1) << qint64(10000000) << true << QDate();
 }
 
 void TestLendingRules::latestReturnDate() {

@@ -118,6 +118,7 @@ private slots:
     void refusedWhenAnotherProgramCameFirst_data();
     void refusedWhenAnotherProgramCameFirst();
     void failedSaveWritesNeither();
+    void returnFormsOwnCheckAppliesHere();
     void burstOfScansNeverLosesAKey();
     void scanDuringASaveIsTakenAfterIt();
 };
@@ -425,6 +426,26 @@ void TestScanU::failedSaveWritesNeither() {
     QCOMPARE(lib.data.cell(u"base_book"_s, lib.honglou, u"usr"_s), u"<null>"_s);
     QCOMPARE(lib.data.count(u"bill_lend"_s), lendings);
     QVERIFY(!lib.data.ADOConnectionMain.inTransaction());
+    QVERIFY(log(*desk).isEmpty());
+}
+
+void TestScanU::returnFormsOwnCheckAppliesHere() {
+    Library lib;
+    // Lent with a lend date after today (typed wrongly at the time): the return form refuses a
+    // return dated before it, and the desk, saving through that form, refuses it alike.
+    const qint64 item = lib.data.addItem(u"F1"_s, u"未来之书"_s);
+    lib.data.lendDirectly(item, u"王五"_s, at(2024, 3, 20));
+    auto desk = openDesk();
+    type(*desk, u"F1"_s);
+    press(*desk, Qt::Key_Return);
+    QCOMPARE(desk->step(), Step::Return);
+    lib.ui.expectInformation(u"归还日期不能早于借出日期（2024-03-20）！"_s);
+    press(*desk, Qt::Key_Return);
+    QVERIFY(lib.ui.verifyDone());
+    QVERIFY(waitingForScan(*desk));
+    QCOMPARE(desk->lblMessage->text(), u"【未来之书】没有归还。"_s);
+    QCOMPARE(lib.data.cell(u"base_book"_s, item, u"usr"_s), u"王五"_s);
+    QCOMPARE(lib.data.count(u"bill_lend where backdt is null and bookid = %1"_s.arg(item)), 1);
     QVERIFY(log(*desk).isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "framework/McxMemo.h"
 #include "framework/McxTextEdit.h"
 #include "framework/Mcxspinedit.h"
+#include "framework/TextLimit.h"
 #include "platform/data/DateConv.h"
 #include "support/ScriptedUi.h"
 
@@ -106,6 +107,7 @@ private slots:
     void saveErrorLeavesTheFormOpenAndUsable();
     void loadErrorIsShownAndTheFormOpens();
     void readOnlyModeHidesSaveAndLocksLoadedControls();
+    void textBoxesKeepToTheColumnWidth();
 
 private:
     // Shows the form through the UI services with the step as the user's work.
@@ -240,6 +242,8 @@ void TestBaseEditU::requiredCheck_data() {
     QTest::newRow("blanks are not empty") << QString() << QString();
     QTest::newRow("empty spin") << u"数量不能为空！"_s << u"qty"_s;
     QTest::newRow("empty date") << u"到期日期不能为空！"_s << u"due"_s;
+    QTest::newRow("no date in a date box") << u"到期日期不是有效的日期！"_s << u"due"_s;
+    QTest::newRow("an empty required box before it first") << u"名称不能为空！"_s << u"name"_s;
     QTest::newRow("check box never required") << QString() << QString();
     QTest::newRow("unbound never required") << QString() << QString();
 }
@@ -268,6 +272,11 @@ void TestBaseEditU::requiredCheck() {
         form->qty->setShadow(true);
     } else if (row.startsWith(u"empty date"_s)) {
         form->due->setShadow(true);
+    } else if (row.startsWith(u"no date"_s)) {
+        form->due->editor()->setText(u"2024-2-30"_s);
+    } else if (row.startsWith(u"an empty required"_s)) {
+        form->name->clear();
+        form->due->editor()->setText(u"2024-13-1"_s);
     } else if (row.startsWith(u"check box"_s)) {
         form->flag->setShadow(true);
     } else if (row.startsWith(u"unbound"_s)) {
@@ -323,6 +332,11 @@ void TestBaseEditU::writesEachKind() {
         } else if (row.startsWith(u"typed date"_s)) {
             form->due->editor()->selectAll();
             QTest::keyClicks(form->due->editor(), u"2025-12-31"_s);
+        } else if (row.startsWith(u"no date"_s)) {
+            form->due->editor()->setText(u"2024-2-30"_s);
+        } else if (row.startsWith(u"an empty required"_s)) {
+            form->name->clear();
+            form->due->editor()->setText(u"2024-13-1"_s);
         } else if (row.startsWith(u"check box"_s)) {
             form->flag->click();
         }
@@ -482,6 +496,59 @@ void TestBaseEditU::readOnlyModeHidesSaveAndLocksLoadedControls() {
         QVERIFY(form->isVisible());
     });
     QCOMPARE(dm->text(1, u"name"_s), u"a"_s);
+    QVERIFY(ui->verifyDone());
+}
+
+// name is VARCHAR(10), NOTE VARCHAR(255), memo long text: a box takes no more than its column
+// holds as the user types or pastes, so the save stores what the box shows.
+void TestBaseEditU::textBoxesKeepToTheColumnWidth() {
+    const QString emoji = u"\U0001F600"_s; // two UTF-16 units
+    auto form = platform::createForm<EditForm>(nullptr);
+    form->RecordKey = u"0"_s;
+    const int result = run(*form, [&] {
+        QCOMPARE(framework::textLengthLimit(form->name), 10);
+        QCOMPARE(framework::textLengthLimit(form->note->lineEdit()), 255);
+        QCOMPARE(framework::textLengthLimit(form->keep), 255);
+        // Typed: the eleventh key does nothing.
+        form->name->setFocus();
+        QTest::keyClicks(form->name, u"abcdefghijkl"_s);
+        QCOMPARE(form->name->text(), u"abcdefghij"_s);
+        // An emoji that would take the tenth unit and one more is not taken in half.
+        form->name->clear();
+        QTest::keyClicks(form->name, u"123456789"_s);
+        form->name->insert(emoji);
+        QCOMPARE(form->name->text(), u"123456789"_s);
+        // Pasted: what fits at the cursor, whole characters only, the rest of the text kept.
+        form->name->setText(u"ab"_s);
+        form->name->setCursorPosition(1);
+        form->name->insert(u"1234567"_s + emoji + u"xyz"_s);
+        QCOMPARE(form->name->text(), u"a1234567b"_s);
+        form->name->setText(u"汉字"_s);
+        form->name->end(false);
+        form->name->insert(u"123456"_s + emoji);
+        QCOMPARE(form->name->text(), u"汉字123456"_s + emoji);
+        QCOMPARE(form->name->text().size(), 10);
+        // The 255 of a note: 260 typed, 255 kept.
+        form->note->lineEdit()->setFocus();
+        form->note->lineEdit()->insert(QString(260, u'x'));
+        QCOMPARE(form->note->text().size(), 255);
+        QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    });
+    QCOMPARE(result, SavedResult);
+    const qint64 oid = dm->value(u"select max(oid) from t"_s).toLongLong();
+    QCOMPARE(dm->text(oid, u"name"_s), u"汉字123456"_s + emoji);
+    QCOMPARE(dm->text(oid, u"note"_s), QString(255, u'x'));
+    QVERIFY(ui->verifyDone());
+
+    // A text already longer, written by another program, is shown whole and not cut.
+    insertRow(u"oid, name"_s, u"7, 'abcdefghijklmno'"_s);
+    auto again = platform::createForm<EditForm>(nullptr);
+    again->RecordKey = u"7"_s;
+    run(*again, [&] {
+        QCOMPARE(again->name->text(), u"abcdefghijklmno"_s);
+        QCOMPARE(framework::textLengthLimit(again->name), 0);
+        again->btnClose->click();
+    });
     QVERIFY(ui->verifyDone());
 }
 

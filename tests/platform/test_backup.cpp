@@ -1,6 +1,7 @@
 // Backups: a copy made while another connection writes is the state of one moment; a restored
 // backup holds every record; the daily backups are made at most once a day and the newest
-// seven are kept.
+// seven are kept; half-written copies left by a program killed during its backup are removed by
+// the next one, while a copy another program is still writing stays.
 #include "PlatformFixture.h"
 #include "platform/data/Backup.h"
 #include "platform/data/DbError.h"
@@ -13,6 +14,10 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace platform;
@@ -51,6 +56,7 @@ private slots:
     void restoredBackupHoldsEveryRecord();
     void refusesToOverwriteAndLeavesNoPartialFile();
     void dailyBackupsOnceADayNewestSevenKept();
+    void leftoversOfAKilledBackupAreRemoved();
 };
 
 void TestBackup::copyIsOneMomentWhileAnotherConnectionWrites() {
@@ -264,6 +270,86 @@ void TestBackup::dailyBackupsOnceADayNewestSevenKept() {
     DailyBackups blocked(folder.path(u"tolvane.dll/backup"_s), path);
     QVERIFY_THROWS_EXCEPTION(DbError, blocked.makeToday(c));
     QCOMPARE(backups.existing(), kept);
+}
+
+void TestBackup::leftoversOfAKilledBackupAreRemoved() {
+    testsupport::TempFolder folder;
+    Connection c;
+    const QString path = fixture::createDatabase(folder, c);
+    FixedClock clock(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+    setClock(&clock);
+    const auto restoreClock = qScopeGuard([] { setClock(nullptr); });
+    const QString backupFolder = folder.path(u"backup"_s);
+    QVERIFY(QDir().mkpath(backupFolder));
+    const auto make = [&](const QString& name) {
+        QFile file(QDir(backupFolder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'p'));
+    };
+    // What a program killed in the middle of its copies leaves: hidden copies and journals.
+    const QStringList leftovers = {u".tolvane-2024-02-29.dll.3f2a91c0.partial"_s,
+                                   u".tolvane-2024-02-29.dll.3f2a91c0.partial-journal"_s,
+                                   u".tolvane-2024-03-01.dll.77b1.partial"_s,
+                                   u".tolvane-2024-03-01.dll.9e0d.partial-journal"_s};
+    for (const QString& name : leftovers)
+        make(name);
+    // Files that are not the program's leftovers stay.
+    const QStringList others = {u".tolvane-2024-03-01.dll.partial"_s, u"tolvane.partial"_s,
+                                u".other-2024-03-01.dll.77b1.partial"_s};
+    for (const QString& name : others)
+        make(name);
+
+    // A copy another program is writing right now holds the engine's lock on it.
+    const QString busy = u".tolvane-2024-03-01.dll.c0ffee.partial"_s;
+    make(busy);
+    make(busy + u"-journal"_s);
+    int toChild[2];
+    int fromChild[2];
+    QVERIFY(::pipe(toChild) == 0 && ::pipe(fromChild) == 0);
+    const QByteArray busyPath = QFile::encodeName(QDir(backupFolder).filePath(busy));
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The other program: holds the reserved lock until told to end.
+        const int fd = ::open(busyPath.constData(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000001; // the engine's reserved byte
+        lock.l_len = 1;
+        const char ready = (fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0) ? 'y' : 'n';
+        (void)!::write(fromChild[1], &ready, 1);
+        char end = 0;
+        (void)!::read(toChild[0], &end, 1);
+        ::_exit(0);
+    }
+    const auto endChild = qScopeGuard([&] {
+        const char end = 'e';
+        (void)!::write(toChild[1], &end, 1);
+        ::waitpid(child, nullptr, 0);
+        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+            ::close(fd);
+    });
+    char ready = 0;
+    QCOMPARE(::read(fromChild[0], &ready, 1), ssize_t(1));
+    QCOMPARE(ready, 'y');
+
+    DailyBackups backups(backupFolder, path);
+    QCOMPARE(backups.makeToday(c), backups.pathFor(QDate(2024, 3, 1)));
+    const QStringList present = QDir(backupFolder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : leftovers)
+        QVERIFY2(!present.contains(name), qPrintable(name));
+    for (const QString& name : others + QStringList{busy, busy + u"-journal"_s})
+        QVERIFY2(present.contains(name), qPrintable(name));
+
+    // Once that program is gone, its copy is a leftover too: the next start removes it even
+    // though today's backup is there already.
+    const char end = 'e';
+    QCOMPARE(::write(toChild[1], &end, 1), ssize_t(1));
+    ::waitpid(child, nullptr, 0);
+    QCOMPARE(backups.makeToday(c), QString());
+    QVERIFY(!QFile::exists(QDir(backupFolder).filePath(busy)));
+    QVERIFY(!QFile::exists(QDir(backupFolder).filePath(busy + u"-journal"_s)));
 }
 
 QTEST_MAIN(TestBackup)

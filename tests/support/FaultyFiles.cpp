@@ -130,6 +130,9 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     const bool readOnly = file->databaseFile && fault == FaultyFiles::Fault::ReadOnly;
     if (readOnly)
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    // What it does when the folder refuses to make the journal file.
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && fault == FaultyFiles::Fault::ReadOnlyFolder)
+        return SQLITE_CANTOPEN;
     int ignored = 0;
     const int rc = real->xOpen(real, name, file->inner(), flags, outFlags ? outFlags : &ignored);
     if (file->inner()->pMethods)

@@ -12,6 +12,9 @@ public:
         None,
         // The database file opens read-only, as a file without write permission does.
         ReadOnly,
+        // The folder refuses new files: the database file opens for writing, but the journal a
+        // save makes beside it cannot be created.
+        ReadOnlyFolder,
         // Every write fails with a full disk: the journal's and the database file's.
         DiskFull,
         // The journal is written, then the database file's writes fail with a full disk: the

@@ -63,6 +63,8 @@ private slots:
     void backupWhileTheProgramWrites();
     void checkRefusesWhatDoesNotOpen_data();
     void checkRefusesWhatDoesNotOpen();
+    void checkNamesItemsOutOfStep();
+    void messagesSayWhatIsWrong();
     void sqlPrintsRowsAndChangedRows();
     void sqlRefusesStatementsOutsideTheDialect();
     void demoIsRepeatableForASeed();
@@ -230,6 +232,67 @@ void TestQuilletDb::checkRefusesWhatDoesNotOpen() {
         QVERIFY2(run.out.isEmpty() && run.err.contains(u"tolvane.dll"_s),
                  qPrintable(described(run)));
     }
+}
+
+void TestQuilletDb::checkNamesItemsOutOfStep() {
+    testsupport::SchemaFile file;
+    // 45444 is 2024-06-01. Items 1 and 2 are in step; 3 is lent with no open lending, 4 free
+    // with one; lending 4 is open for an item that is not there.
+    file.db.executeNative(
+        u"insert into base_book (oid, ono, onm, usr, fromdt) values (1, 'A1', '论语', '张三', "
+        u"45444), (2, 'A2', '孟子', '', null), (3, 'A3', '大学', '李四', 45444), "
+        u"(4, 'A4', '中庸', '', null)"_s);
+    file.db.executeNative(u"insert into bill_lend (oid, bookid, usr, fromdt, backdt) values "
+                          u"(1, 1, '张三', 45444, null), (2, 3, '李四', 45400, 45410), "
+                          u"(3, 4, '王五', 45444, null), (4, 9, '赵六', 45444, null)"_s);
+    file.db.close();
+    const Run run = runDb({u"check"_s, file.path()});
+    QVERIFY2(run.exitCode == 1, qPrintable(described(run)));
+    QCOMPARE(run.out,
+             u"Item A3 大学 (oid 3) is lent to 李四, but none of its lendings is open.\n"
+             u"Item A4 中庸 (oid 4) is not lent, but its lending 3 to 王五 has no return date.\n"
+             u"Lending 4 to 赵六 has no return date, but its item (oid 9) does not exist.\n"
+             u"3 problems found in %1.\n"_s.arg(QDir::toNativeSeparators(file.path())));
+}
+
+void TestQuilletDb::messagesSayWhatIsWrong() {
+    testsupport::TempFolder folder;
+    // A folder given for the file.
+    const Run onFolder = runDb({u"check"_s, folder.root()});
+    QVERIFY2(onFolder.exitCode == 1 && onFolder.err.contains(u"is a folder, not a database file"_s),
+             qPrintable(described(onFolder)));
+
+    // The program in the middle of a save that holds the file: the tool waits, then says so
+    // and does not blame the password.
+    const QString path = folder.path(u"tolvane.dll"_s);
+    QCOMPARE(runDb({u"init"_s, path}).exitCode, 0);
+    {
+        platform::Connection program;
+        openDatabase(program, path);
+        program.executeNative(u"begin exclusive"_s);
+        program.executeNative(u"insert into base_usr (usr) values ('张三')"_s);
+        const Run held = runDb({u"backup"_s, path, folder.path(u"copy.dll"_s)});
+        QVERIFY2(held.exitCode == 1 && held.err.contains(u"is in use"_s) &&
+                     !held.err.contains(u"password"_s),
+                 qPrintable(described(held)));
+        QVERIFY(!QFile::exists(folder.path(u"copy.dll"_s)));
+        program.executeNative(u"rollback"_s);
+    }
+
+    // A damaged file: the backup says so, in words, and leaves no copy.
+    const QString demo = folder.path(u"demo.dll"_s);
+    QCOMPARE(runDb({u"demo"_s, demo}).exitCode, 0);
+    QFile file(demo);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(file.size() / 2));
+    file.write(QByteArray(512, '\x5a'));
+    file.close();
+    const Run damaged = runDb({u"backup"_s, demo, folder.path(u"demo-copy.dll"_s)});
+    QVERIFY2(damaged.exitCode == 1 &&
+                 damaged.err.startsWith(u"Could not back up %1: the file is damaged"_s.arg(
+                     QDir::toNativeSeparators(demo))),
+             qPrintable(described(damaged)));
+    QVERIFY(!QFile::exists(folder.path(u"demo-copy.dll"_s)));
 }
 
 void TestQuilletDb::sqlPrintsRowsAndChangedRows() {

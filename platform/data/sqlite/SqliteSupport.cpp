@@ -17,13 +17,16 @@ void raise(sqlite3* db, int rc, int timeoutSeconds) {
     switch (primary) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw DbError(messages::busy(timeoutSeconds, detail));
+        throw BusyError(messages::busy(timeoutSeconds, detail));
     case SQLITE_READONLY:
         // The engine tells a file moved or replaced under it apart from a read-only one.
         if (rc == SQLITE_READONLY_DBMOVED ||
             (db && sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED))
             throw DbError(messages::fileReplaced(detail));
         throw DbError(messages::readOnly(detail));
+    case SQLITE_CANTOPEN:
+        // The file opened, so what cannot be made is the journal beside it.
+        throw DbError(messages::folderNotWritable(detail));
     case SQLITE_FULL:
         throw DbError(messages::diskFull(detail));
     case SQLITE_NOTADB:
