@@ -1,5 +1,7 @@
 #include "dmU.h"
 
+#include "JetTakeOver.h"
+
 #include "platform/data/Backup.h"
 #include "platform/data/DbError.h"
 #include "platform/gui/Ui.h"
@@ -16,10 +18,16 @@ Tdm::Tdm(QString executablePath, QStringList arguments)
 }
 
 QString Tdm::appDirOf(const QString& executablePath) {
-    // Cut after the last separator, so a file name can be appended directly.
+    // Cut after the last separator, so a file name can be appended directly. Only Windows
+    // separates with "\\" and ":" (a drive) too; elsewhere both are ordinary characters of a
+    // file or folder name.
+#ifdef Q_OS_WIN
     qsizetype cut = -1;
     for (QChar separator : {u'/', u'\\', u':'})
         cut = std::max(cut, executablePath.lastIndexOf(separator));
+#else
+    const qsizetype cut = executablePath.lastIndexOf(u'/');
+#endif
     return executablePath.left(cut + 1);
 }
 
@@ -33,7 +41,10 @@ bool Tdm::DataModuleCreate() {
     // Exactly the first argument, case-sensitive; later arguments are not looked at.
     ShowSql = !arguments_.isEmpty() && arguments_.first() == u"showsql"_s;
 
-    const bool opened = OpenDatabase();
+    bool opened = OpenDatabase();
+    // A file still in the old Jet 4.0 format is offered for take-over before giving up.
+    if (!opened && jettakeover::TakeOverJetDatabase(AppDir, DatabaseFileName))
+        opened = OpenDatabase();
     if (!opened) {
         platform::ui().rawMessageBox(nullptr, u"提示"_s, u"无法找到数据库，系统将关闭！"_s,
                                      platform::RawBoxOk | platform::RawBoxIconNone);
@@ -51,6 +62,7 @@ bool Tdm::OpenDatabase() {
         ADOConnectionMain.close();
         ADOConnectionMain.setConnectionString(connectionString(AppDir));
         ADOConnectionMain.open();
+        SchemaVersion = ADOConnectionMain.schemaVersion();
         return true;
     } catch (const std::exception&) {
         // Every failure to open ends the same way; the caller tells the user.

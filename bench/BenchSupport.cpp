@@ -195,6 +195,20 @@ double sqlcipherProcessMs(const Options& options, const QStringList& statements)
     return median(times);
 }
 
+qint64 toolPeakKb(const Options& options, const QString& engineStatement) {
+    QProcess time;
+    time.start(u"/usr/bin/time"_s, {u"-f"_s, u"PEAK %M"_s, options.sqlcipher, options.file});
+    if (!time.waitForStarted())
+        fail(u"cannot start /usr/bin/time"_s);
+    time.write((u".output /dev/null\n"_s + keyLine() + engineStatement + u";\n"_s).toUtf8());
+    time.closeWriteChannel();
+    time.waitForFinished(-1);
+    const QString errors = QString::fromUtf8(time.readAllStandardError()).trimmed();
+    if (time.exitCode() != 0 || !errors.startsWith(u"PEAK "_s))
+        fail(u"sqlcipher under /usr/bin/time failed: "_s + errors);
+    return errors.mid(5).toLongLong();
+}
+
 void report(const QString& name, qint64 rows, double program, double floor, const QString& unit) {
     std::printf("RESULT\t%s\t%lld\t%.2f\t%.2f\t%s\n", name.toUtf8().constData(),
                 static_cast<long long>(rows), program, floor, unit.toUtf8().constData());

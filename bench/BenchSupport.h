@@ -88,6 +88,9 @@ double sqlcipherFloorMs(const Options& options, const QStringList& statements);
 double sqlcipherProcessMs(const Options& options, const QStringList& statements);
 
 // One line for bench/run.sh: "RESULT<TAB>name<TAB>rows<TAB>program<TAB>floor<TAB>unit".
+// Peak resident kilobytes of the sqlcipher tool running the statement, as /usr/bin/time saw it.
+qint64 toolPeakKb(const Options& options, const QString& engineStatement);
+
 void report(const QString& name, qint64 rows, double program, double floor,
             const QString& unit = QStringLiteral("ms"));
 

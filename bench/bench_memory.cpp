@@ -1,34 +1,16 @@
-// Peak memory of a process holding the item catalogue open on 50,000 rows (or all the file
-// has, when fewer), beside the peak of the sqlcipher tool reading the same rows.
+// Peak memory of the catalogue form alone: a process holding the item catalogue open on 50,000
+// rows (or all the file has, when fewer), with no main window and no web engine, beside the
+// peak of the sqlcipher tool reading the same rows. bench_program_memory measures the whole
+// program.
 
 #include "ListBench.h"
 #include "framework/BaseU.h"
 #include "lending/BookU.h"
 
-#include <QProcess>
 #include <QTreeView>
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Peak resident kilobytes of the sqlcipher tool running the statement, as /usr/bin/time saw it.
-qint64 toolPeakKb(const bench::Options& options, const QString& sql) {
-    QProcess time;
-    time.start(u"/usr/bin/time"_s, {u"-f"_s, u"PEAK %M"_s, options.sqlcipher, options.file});
-    if (!time.waitForStarted())
-        bench::fail(u"cannot start /usr/bin/time"_s);
-    time.write((u".output /dev/null\n"_s + bench::keyLine() + sql + u";\n"_s).toUtf8());
-    time.closeWriteChannel();
-    time.waitForFinished(-1);
-    const QString errors = QString::fromUtf8(time.readAllStandardError()).trimmed();
-    if (time.exitCode() != 0 || !errors.startsWith(u"PEAK "_s))
-        bench::fail(u"sqlcipher under /usr/bin/time failed: "_s + errors);
-    return errors.mid(5).toLongLong();
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     bench::GuiSession session(argc, argv);
@@ -47,7 +29,7 @@ int main(int argc, char* argv[]) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const qint64 rows = book->ADOQueryMain.recordCount();
-    const qint64 floorKb = toolPeakKb(options, bench::engineSql(book->SqlText));
+    const qint64 floorKb = bench::toolPeakKb(options, bench::engineSql(book->SqlText));
     bench::report(u"peak memory, catalogue open"_s, rows, double(usage.ru_maxrss) / 1024.0,
                   double(floorKb) / 1024.0, u"MB"_s);
     return 0;

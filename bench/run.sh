@@ -25,10 +25,15 @@ while [ $# -gt 0 ]; do
 done
 
 cd "$root"
-export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+# What the benchmarks need (the sqlcipher tool, /usr/bin/time, Xvfb), as for the tests.
+bash scripts/install-deps.sh
+# ccache speeds up builds again and again, but is not needed: used only where installed.
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 [ -f "$build/build.ninja" ] || cmake --preset release >/dev/null
 cmake --build --preset release --target quillet quillet-db bench_catalogue bench_records \
-    bench_saves bench_scan bench_memory bench_startup >/dev/null
+    bench_saves bench_scan bench_memory bench_program_memory bench_startup >/dev/null
 
 mkdir -p "$data"
 demo() {
@@ -65,6 +70,7 @@ for size in $sizes; do
         "$build/bench/bench_scan" "$scratch" "${common[@]}"
         rm -f "$scratch"
         "$build/bench/bench_memory" "$file"
+        "${display[@]}" "$build/bench/bench_program_memory" "$file" "$build/app/quillet" --runs 3
         "${display[@]}" "$build/bench/bench_startup" "$file" "$build/app/quillet" \
             --runs "$runs" --warmup 1
     } | awk -v size="$size" -F'\t' '$1 == "RESULT" { print size "\t" $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 }' \

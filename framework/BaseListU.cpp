@@ -43,7 +43,32 @@ TfrmBaseList::TfrmBaseList(QWidget* owner) : TfrmBaseTool(owner) {
     memSQL->setVisible(dm().ShowSql);
     clientLayout()->addWidget(memSQL);
 
-    ADOQueryMain.setAfterOpen([this] { ADOQueryMainAfterOpen(); });
+    ADOQueryMain.setAfterOpen([this] {
+        heldRowActions_.clear(); // the handler decides afresh for the new rows
+        ADOQueryMainAfterOpen();
+    });
+    connect(grdMain, &platform::DataGrid::currentRowChanged, this,
+            [this] { holdRowActionsOnGroupRow(); });
+}
+
+void TfrmBaseList::addRowAction(TMcxButton* button) {
+    rowActions_.push_back(button);
+}
+
+void TfrmBaseList::holdRowActionsOnGroupRow() {
+    // On a group row the query still stands on some data row the user did not pick: every
+    // action on "the current row" is off until a data row is current again, and then as it was.
+    const bool onGroup = grdMain->onGroupRow();
+    if (onGroup && heldRowActions_.empty()) {
+        for (TMcxButton* button : rowActions_) {
+            heldRowActions_.emplace_back(button, button->isEnabled());
+            button->setEnabled(false);
+        }
+    } else if (!onGroup && !heldRowActions_.empty()) {
+        for (const auto& [button, wasEnabled] : heldRowActions_)
+            button->setEnabled(wasEnabled);
+        heldRowActions_.clear();
+    }
 }
 
 void TfrmBaseList::buildMenu() {
@@ -53,6 +78,8 @@ void TfrmBaseList::buildMenu() {
     btnEdit->setOnClick([this] { btnEditClick(); });
     btnDelete = addMenuButton(u"btnDelete"_s, deleteCaption);
     btnDelete->setOnClick([this] { btnDeleteClick(); });
+    addRowAction(btnEdit);
+    addRowAction(btnDelete);
     btnRefresh = addMenuButton(u"btnRefresh"_s, u"刷新"_s);
     btnRefresh->setOnClick([this] { btnRefreshClick(); });
     setDefaultButton(btnRefresh);

@@ -8,6 +8,8 @@
 #include "platform/gui/DataGrid.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace framework {
 
@@ -55,6 +57,10 @@ public:
     virtual void cbStatusClick();
     virtual void cbGroupByBoxClick();
 
+    // A button that acts on the current row: it is off while a group row of the grouped grid
+    // is current. 修改 and the delete button are registered by this form.
+    void addRowAction(TMcxButton* button);
+
     // The filter controls as BuildWhere reads them, in registry order.
     std::vector<FilterDescriptor> filters() const;
     StatusFilter statusFilter() const;
@@ -66,6 +72,11 @@ private:
     void buildMenu();
     void gridAfterFilters();
     void focusFirstFilter();
+    void holdRowActionsOnGroupRow();
+
+    std::vector<TMcxButton*> rowActions_;
+    // Each row action's state from before a group row became current; empty on a data row.
+    std::vector<std::pair<TMcxButton*, bool>> heldRowActions_;
 };
 
 } // namespace framework

@@ -23,6 +23,9 @@ public:
     QString CompanyName;
     QString ItemKind;
     QString QqNumber;
+    // The schema version the database records, read once when it is opened; the functions a
+    // newer schema brings are switched on or off from it.
+    int SchemaVersion = 0;
 };
 
 // The one data module; it registers itself while it lives. Raises when there is none.

@@ -71,6 +71,12 @@ void TMcxComboBox::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         default:
+            // A fixed list jumps to the item a typed letter begins (the editable box's own
+            // editor is read-only and takes no text).
+            if (!isEditable() && !event->text().isEmpty() && event->text().front().isPrint()) {
+                event->accept();
+                return;
+            }
             break;
         }
     }

@@ -7,6 +7,8 @@
 #include "LinU.h"
 #include "LioU.h"
 #include "LoutU.h"
+#include "NewerSchema.h"
+#include "RenewU.h"
 #include "framework/DataModule.h"
 #include "platform/os/Clock.h"
 
@@ -20,8 +22,8 @@ using framework::dm;
 
 namespace {
 
-// The lend and return buttons: blue, in the clerical 隶书 face 29 pixels high, or the nearest
-// installed Chinese face where it is missing.
+// The lend and return buttons: blue while enabled, in the clerical 隶书 face 29 pixels high, or the
+// nearest installed Chinese face where it is missing.
 void lendingButtonLook(framework::TMcxButton* button) {
     static const QStringList preferred = {u"LiSu"_s,
                                           u"隶书"_s,
@@ -42,8 +44,11 @@ void lendingButtonLook(framework::TMcxButton* button) {
         font.setFamilies(families);
     font.setPixelSize(29);
     button->setFont(font);
+    // Blue only while the button can be pressed; disabled it looks like every other
+    // disabled button.
     QPalette look = button->palette();
-    look.setColor(QPalette::ButtonText, Qt::blue);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        look.setColor(group, QPalette::ButtonText, Qt::blue);
     button->setPalette(look);
 }
 
@@ -60,6 +65,10 @@ TfrmBook::TfrmBook(QWidget* owner) : TfrmBaseList(owner) {
     lendingButtonLook(btnLin);
     btnLio = addMenuButton(u"btnLio"_s, u"借还记录"_s);
     btnLio->setOnClick([this] { btnLioClick(); });
+    btnRenew = addMenuButton(u"btnRenew"_s, u"续借"_s);
+    btnRenew->setOnClick([this] { btnRenewClick(); });
+    for (framework::TMcxButton* button : {btnLout, btnLin, btnLio, btnRenew})
+        addRowAction(button);
     btnLabel = addMenuButton(u"btnLabel"_s, u"打印标签"_s);
     btnLabel->setOnClick([this] { btnLabelClick(); });
     // Ctrl and Shift select several rows, whose labels are then printed alone.
@@ -195,6 +204,7 @@ void TfrmBook::ADOQueryMainAfterOpen() {
     btnLout->setEnabled(hasRows && !cbStatus->isChecked());
     btnLin->setEnabled(btnLout->isEnabled());
     btnLio->setEnabled(hasRows);
+    lending::enableWithSchema(btnRenew, btnLout->isEnabled());
 }
 
 QString TfrmBook::current(const QString& column) {
@@ -264,6 +274,27 @@ void TfrmBook::btnLinClick() {
     form->setWindowTitle(name + u" - "_s + btnLin->text());
     form->bookid->setValue(item.toLongLong());
     form->RecordKey = lendingKey;
+    if (platform::ui().execModal(*form) == framework::SavedResult)
+        btnRefresh->Click();
+}
+
+void TfrmBook::btnRenewClick() {
+    const QString name = current(u"onm"_s);
+    if (current(u"usr"_s).isEmpty()) {
+        platform::ui().information(this, lending::notLentMessage(name));
+        return;
+    }
+    const QString item = current(u"oid"_s);
+    const QString lendingKey = lending::openLendingKey(dm().ADOQueryShare, item);
+    if (lendingKey.isEmpty()) {
+        platform::ui().information(this, TfrmRenew::noOpenLendingMessage(name));
+        return;
+    }
+    auto form = platform::createForm<TfrmRenew>(this);
+    form->setWindowTitle(name + u" - "_s + btnRenew->text());
+    form->bookid = item;
+    form->lendid->setValue(lendingKey.toLongLong());
+    form->LoanDays = ADOQueryMain.fieldByName(u"days"_s).asInteger();
     if (platform::ui().execModal(*form) == framework::SavedResult)
         btnRefresh->Click();
 }

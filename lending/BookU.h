@@ -17,6 +17,7 @@ public:
     framework::TMcxButton* btnLout;  // "借出"
     framework::TMcxButton* btnLin;   // "归还"
     framework::TMcxButton* btnLio;   // "借还记录"
+    framework::TMcxButton* btnRenew; // "续借"; off on a file without renewals
     framework::TMcxButton* btnLabel; // "打印标签"
 
     framework::TMLabel* lblOno;
@@ -41,6 +42,7 @@ public:
     virtual void btnLoutClick();
     virtual void btnLinClick();
     virtual void btnLioClick();
+    virtual void btnRenewClick();
     virtual void btnLabelClick();
     virtual void edtPyPropertiesChange();
     // Fills cbUsr: the empty item, then up to 200 people; the first match chosen when filtering.

@@ -2,6 +2,7 @@
 
 #include "BorrowerList.h"
 #include "LendingRules.h"
+#include "OverdueWarning.h"
 #include "framework/DataModule.h"
 #include "platform/os/Clock.h"
 
@@ -114,6 +115,8 @@ void TfrmLout::LoadBorrowers() {
 void TfrmLout::btnSaveClick() {
     if (!CheckRequired())
         return;
+    if (!lending::confirmLending(this, dm().ADOConnectionMain, usr->text()))
+        return; // 否: nothing written, the form stays open
     save_.run(
         *this, dm().ADOConnectionMain, [this] { return itemRefusal(); }, [this] { writeItem(); },
         [this] { Write(); });

@@ -17,6 +17,7 @@ constexpr int FilterWidth = 160;
 TfrmUsr::TfrmUsr(QWidget* owner) : TfrmBaseList(owner) {
     btnLio = addMenuButton(u"btnLio"_s, u"借还记录"_s);
     btnLio->setOnClick([this] { btnLioClick(); });
+    addRowAction(btnLio);
     btnDelete->MFld = u"usr"_s;
     cbStatus->hide(); // people have no status: deleted, never disabled
 

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "platform/data/DbError.h"
+
 using namespace Qt::StringLiterals;
 using platform::FieldKind;
 
@@ -72,6 +74,13 @@ const QString OverdueCondition =
     u"bill_lend.backdt is null and bill_lend.todt is not null"
     u" and bill_lend.todt < julianday(date('now', 'localtime')) - 2415018.5"_s;
 
+// A lending is due soon when it is not returned and its latest return date lies from today up
+// to three days on: due today or in the next three days, not yet overdue.
+const QString DueSoonCondition =
+    u"bill_lend.backdt is null and bill_lend.todt is not null"
+    u" and bill_lend.todt >= julianday(date('now', 'localtime')) - 2415018.5"
+    u" and bill_lend.todt < julianday(date('now', 'localtime')) - 2415018.5 + 4"_s;
+
 Schema makeSchema() {
     Schema s;
 
@@ -114,6 +123,17 @@ Schema makeSchema() {
         {u"ix_bill_lend_backdt_todt"_s, u"bill_lend"_s, {u"backdt"_s, u"todt"_s}},
         {u"ix_base_usr_usr"_s, u"base_usr"_s, {u"usr"_s}},
     };
+
+    // Version 1: renewals. One row per renewal of a lending: its old and new latest return
+    // dates, the note and when it was entered.
+    s.tables.push_back({u"bill_renew"_s,
+                        {key(), integer(u"lendid"_s), dateTime(u"oldtodt"_s),
+                         dateTime(u"newtodt"_s), text(u"rem"_s), dateTime(u"odt"_s)},
+                        RenewalsVersion});
+    s.views.push_back({u"v_bill_lend_due"_s, lendingViewColumns(), LendingViewFrom,
+                       DueSoonCondition, RenewalsVersion});
+    s.indexes.push_back(
+        {u"ix_bill_renew_lendid"_s, u"bill_renew"_s, {u"lendid"_s}, RenewalsVersion});
 
     s.settingsRow = {u"param"_s, 1};
     return s;
@@ -162,6 +182,27 @@ std::vector<ColumnSpec> Schema::columnsOf(const ViewSpec& view) const {
 const Schema& quilletSchema() {
     static const Schema schema = makeSchema();
     return schema;
+}
+
+Schema schemaAt(int version) {
+    const Schema& all = quilletSchema();
+    Schema s;
+    for (const auto& t : all.tables)
+        if (t.since <= version)
+            s.tables.push_back(t);
+    for (const auto& v : all.views)
+        if (v.since <= version)
+            s.views.push_back(v);
+    for (const auto& i : all.indexes)
+        if (i.since <= version)
+            s.indexes.push_back(i);
+    s.settingsRow = all.settingsRow;
+    return s;
+}
+
+std::vector<UpgradeStep> upgradeSteps() {
+    return {
+        {RenewalsVersion, u"renewals (table bill_renew) and the due-soon view v_bill_lend_due"_s}};
 }
 
 QString defaultCompanyName() {
@@ -225,20 +266,57 @@ QString createIndexSql(const IndexSpec& index) {
                                                index.columns.join(u", "_s));
 }
 
+namespace {
+
+// Creates the tables, views and indexes added by the versions from `from` to `to`.
+void createObjects(platform::Connection& connection, int from, int to) {
+    const Schema& s = quilletSchema();
+    const auto added = [from, to](int since) { return since >= from && since <= to; };
+    for (const auto& table : s.tables)
+        if (added(table.since))
+            connection.executeNative(createTableSql(table));
+    for (const auto& view : s.views)
+        if (added(view.since))
+            connection.executeNative(createViewSql(view));
+    for (const auto& index : s.indexes)
+        if (added(index.since))
+            connection.executeNative(createIndexSql(index));
+}
+
+} // namespace
+
 void createSchema(platform::Connection& connection, const QString& companyName,
                   const QString& itemKind) {
+    createSchemaAt(connection, CurrentVersion, companyName, itemKind);
+}
+
+void upgradeSchema(platform::Connection& connection, int target) {
+    const int version = connection.schemaVersion();
+    if (target > CurrentVersion || target < version)
+        throw platform::DbError(
+            u"The database is at schema version %1; it cannot be brought to version %2 (this "
+            u"program knows versions %3 to %4)."_s.arg(version)
+                .arg(target)
+                .arg(OriginalVersion)
+                .arg(CurrentVersion));
+    for (const auto& step : upgradeSteps()) {
+        if (step.to <= version || step.to > target)
+            continue;
+        createObjects(connection, step.to, step.to);
+        connection.setSchemaVersion(step.to);
+    }
+}
+
+void createSchemaAt(platform::Connection& connection, int version, const QString& companyName,
+                    const QString& itemKind) {
+    createObjects(connection, OriginalVersion, version);
     const Schema& s = quilletSchema();
-    for (const auto& table : s.tables)
-        connection.executeNative(createTableSql(table));
-    for (const auto& view : s.views)
-        connection.executeNative(createViewSql(view));
-    for (const auto& index : s.indexes)
-        connection.executeNative(createIndexSql(index));
 
     // The QQ number starts as an empty text, not null: the program reads it as text.
     platform::BulkInsert settings(connection, s.settingsRow.table,
                                   {u"oid"_s, u"company"_s, u"book"_s, u"qq"_s});
     settings.add({s.settingsRow.oid, companyName, itemKind, u""_s});
+    connection.setSchemaVersion(version);
 }
 
 } // namespace schema

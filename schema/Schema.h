@@ -21,9 +21,17 @@ struct ColumnSpec {
     bool defaultRelied = false;
 };
 
+// Schema versions, recorded in the file. 0 is the file as the first program made it (it records
+// no version); every later version adds what its upgrade step makes. Each table, view and index
+// carries the version that added it.
+constexpr int OriginalVersion = 0;
+constexpr int RenewalsVersion = 1; // renewals (bill_renew) and the due-soon view
+constexpr int CurrentVersion = RenewalsVersion;
+
 struct TableSpec {
     QString name;
     std::vector<ColumnSpec> columns;
+    int since = OriginalVersion;
 
     const ColumnSpec* column(const QString& columnName) const; // nullptr when none
 };
@@ -40,12 +48,14 @@ struct ViewSpec {
     std::vector<ViewColumnSpec> columns;
     QString from;  // the from clause, naming each table by its own name
     QString where; // the rows' condition; empty for every row
+    int since = OriginalVersion;
 };
 
 struct IndexSpec {
     QString name;
     QString table;
     QStringList columns;
+    int since = OriginalVersion;
 };
 
 // The settings are one row of `param` with this key, which the program reads and updates.
@@ -66,7 +76,18 @@ struct Schema {
     std::vector<ColumnSpec> columnsOf(const ViewSpec& view) const;
 };
 
+// The current schema, every version's additions included.
 const Schema& quilletSchema();
+// What a file of the given version holds: the objects added up to and including it.
+Schema schemaAt(int version);
+
+// One upgrade step: from version `to` - 1 to `to`.
+struct UpgradeStep {
+    int to = 0;
+    QString what; // for the tool's report
+};
+// Every step, in order, from the original version to the current one.
+std::vector<UpgradeStep> upgradeSteps();
 
 // The default settings of a new file, the same the program starts with.
 QString defaultCompanyName(); // 公司名称
@@ -78,9 +99,25 @@ QString createTableSql(const TableSpec& table);
 QString createViewSql(const ViewSpec& view);
 QString createIndexSql(const IndexSpec& index);
 
-// Creates every table, view and index and the settings row on an empty database. Opens no
-// transaction of its own: callers that want one unit wrap the call in theirs.
+// Creates every table, view and index and the settings row on an empty database and records the
+// current version. Opens no transaction of its own: callers that want one unit wrap the call in
+// theirs.
 void createSchema(platform::Connection& connection, const QString& companyName,
                   const QString& itemKind);
+// Creates the objects of the current schema up to `version` only, and records that version:
+// a file as an older tool made it, for the upgrade's tests.
+void createSchemaAt(platform::Connection& connection, int version, const QString& companyName,
+                    const QString& itemKind);
+
+// Runs the steps from the file's version up to target, each once, recording each version as
+// it goes; nothing when the file is already there. Opens no transaction: the caller runs it in
+// one, so that either every step is stored or none. Raises DbError for a target outside the
+// known versions or below the file's version.
+void upgradeSchema(platform::Connection& connection, int target = CurrentVersion);
+
+// The names of the functions that need a newer schema, for the program's switches.
+inline bool hasRenewals(int version) {
+    return version >= RenewalsVersion;
+}
 
 } // namespace schema

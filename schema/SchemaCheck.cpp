@@ -151,7 +151,13 @@ void checkSettingsRow(platform::Connection& connection, const SettingsRowSpec& r
 } // namespace
 
 std::vector<QString> checkSchema(platform::Connection& connection) {
-    const Schema& s = quilletSchema();
+    const int version = connection.schemaVersion();
+    if (version < OriginalVersion || version > CurrentVersion)
+        return {u"The file records schema version %1; this program knows versions %2 to %3."_s
+                    .arg(version)
+                    .arg(OriginalVersion)
+                    .arg(CurrentVersion)};
+    const Schema s = schemaAt(version);
     Problems problems;
 
     const QStringList tables = connection.objectNames(u"table"_s);

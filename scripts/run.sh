@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
+# Only the program and the database tool: the tests and benchmarks are built by their own scripts.
+cmake --build --preset release --target quillet quillet-db
 bin=build/release/app
 if [ ! -e "$bin/tolvane.dll" ]; then
     build/release/tools/quillet-db demo "$bin/tolvane.dll"

@@ -20,3 +20,6 @@ mkdir -p docs/guide
 env -u QT_QPA_PLATFORM HOME="$work" LANG=C.UTF-8 QUILLET_WEB_BASE=http://127.0.0.1:9 \
     xvfb-run -a -s "-screen 0 1400x900x24 -nolisten tcp" \
     "$build/tools/quillet-screenshots" "$work/tolvane.dll" docs/guide
+# The first reminder page as a picture; the PDF itself is not kept.
+pdftoppm -png -r 70 -f 1 -l 1 -singlefile docs/guide/reminders.pdf docs/guide/reminder
+rm -f docs/guide/reminders.pdf

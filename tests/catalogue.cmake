@@ -44,3 +44,5 @@ target_compile_definitions(test_labelu PRIVATE PDFTOPPM="${PDFTOPPM}" PDFTOTEXT=
                                                ZBARIMG="${ZBARIMG}")
 quillet_test(test_typeddates SOURCES catalogue/test_typeddates.cpp catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
+quillet_test(test_renewals SOURCES catalogue/test_renewals.cpp catalogue/BookFixture.h
+             ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})

@@ -11,3 +11,5 @@ quillet_test(test_usr SOURCES people/test_usr.cpp ${PEOPLE_FIXTURE}
 quillet_test(test_usredit SOURCES people/test_usredit.cpp ${PEOPLE_FIXTURE}
              LIBS quillet_lending quillet_schema)
 quillet_test(test_mainpeople SOURCES people/test_mainpeople.cpp LIBS quillet_app)
+quillet_test(test_reminders SOURCES people/test_reminders.cpp ${PEOPLE_FIXTURE}
+             LIBS quillet_lending quillet_schema)

@@ -10,3 +10,6 @@ quillet_test(tst_quilletdb SOURCES tools/tst_quilletdb.cpp schema/SchemaFixture.
              LIBS quillet_schema)
 target_compile_definitions(tst_quilletdb PRIVATE QUILLET_DB_PATH="$<TARGET_FILE:quillet-db>")
 add_dependencies(tst_quilletdb quillet-db)
+quillet_test(tst_upgrade SOURCES tools/tst_upgrade.cpp schema/SchemaFixture.h LIBS quillet_schema)
+target_compile_definitions(tst_upgrade PRIVATE QUILLET_DB_PATH="$<TARGET_FILE:quillet-db>")
+add_dependencies(tst_upgrade quillet-db)

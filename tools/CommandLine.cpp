@@ -72,6 +72,10 @@ ToolCommand::Kind commandKind(const QString& word) {
         return ToolCommand::Kind::Demo;
     if (word == u"backup"_s)
         return ToolCommand::Kind::Backup;
+    if (word == u"import"_s)
+        return ToolCommand::Kind::Import;
+    if (word == u"upgrade"_s)
+        return ToolCommand::Kind::Upgrade;
     if (word == u"help"_s || word == u"--help"_s || word == u"-h"_s)
         return ToolCommand::Kind::Help;
     throw UsageError(u"Unknown command \"%1\"."_s.arg(word));
@@ -100,6 +104,12 @@ ToolCommand parseCommandLine(const QStringList& arguments) {
     if (command.kind == ToolCommand::Kind::Backup) {
         if (arguments.size() < 3 || arguments[2].isEmpty())
             throw UsageError(u"backup needs a file to copy to."_s);
+        command.destination = arguments[2];
+        optionsFrom = 3;
+    }
+    if (command.kind == ToolCommand::Kind::Import) {
+        if (arguments.size() < 3 || arguments[2].isEmpty())
+            throw UsageError(u"import needs the new database to write."_s);
         command.destination = arguments[2];
         optionsFrom = 3;
     }
@@ -146,6 +156,9 @@ QString usageText() {
            u"      Tells whether the file opens and holds everything the program needs.\n"
            u"  quillet-db sql FILE STATEMENT\n"
            u"      Runs one select or delete of the program's dialect and prints the result.\n"
+           u"  quillet-db upgrade FILE\n"
+           u"      Brings a file made by an older tool up to the current schema, in one\n"
+           u"      transaction after a backup beside it; a file already up to date is left as is.\n"
            u"  quillet-db backup FILE DEST\n"
            u"      Copies the database into the new file DEST, consistently even while the\n"
            u"      program runs; the copy has the same password.\n"
@@ -153,6 +166,11 @@ QString usageText() {
            u"                       [--company TEXT] [--kind TEXT]\n"
            u"      Creates a new database file with demo data (defaults: 200 items,\n"
            u"      50 people, 600 lendings, seed 1).\n"
+           u"  quillet-db import JETFILE TARGET\n"
+           u"      Takes over a Jet 4.0 (Access) database of the lending desk: every item,\n"
+           u"      person, lending and the settings go into the new database TARGET, which\n"
+           u"      is then checked; prints what was taken and what was not. JETFILE is only\n"
+           u"      read.\n"
            u"The tool never overwrites an existing file.\n"_s;
 }
 

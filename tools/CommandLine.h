@@ -8,11 +8,11 @@
 namespace tools {
 
 struct ToolCommand {
-    enum class Kind { Help, Init, Check, Sql, Demo, Backup };
+    enum class Kind { Help, Init, Check, Sql, Demo, Backup, Import, Upgrade };
     Kind kind = Kind::Help;
     QString file;
     QString statement;   // sql
-    QString destination; // backup
+    QString destination; // backup; import: the new database
     QString companyName; // init, demo
     QString itemKind;    // init, demo
     DemoOptions demo;

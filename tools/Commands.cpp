@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "DemoData.h"
+#include "JetImport.h"
 #include "NewDatabaseFile.h"
 #include "RowText.h"
 #include "ToolError.h"
@@ -112,6 +113,16 @@ int runCheck(const ToolCommand& command, QTextStream& out) {
                u"open lending and no other item has one; the integrity check found no "
                u"damage."_s.arg(shown(command.file))
             << u'\n';
+        const int version = connection.schemaVersion();
+        if (version == schema::CurrentVersion)
+            out << u"Schema version %1, the current one."_s.arg(version) << u'\n';
+        else
+            out << u"Schema version %1, older than the current %2: the program works with it, "
+                   u"with renewals and reminders switched off until `quillet-db upgrade %3`."_s
+                       .arg(version)
+                       .arg(schema::CurrentVersion)
+                       .arg(shown(command.file))
+                << u'\n';
         return ExitOk;
     }
     for (const auto& problem : problems)
@@ -192,6 +203,68 @@ int runBackup(const ToolCommand& command, QTextStream& out) {
     return ExitOk;
 }
 
+// The backup an upgrade makes first: beside the file, named after it, the version and the moment.
+QString upgradeBackupPath(const QString& file, int version) {
+    const QFileInfo info(file);
+    const QString stamp = platform::clock().now().toString(u"yyyy-MM-dd-HHmmss"_s);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u"."_s + info.suffix();
+    return info.dir().filePath(u"%1-v%2-before-upgrade-%3%4"_s.arg(info.completeBaseName())
+                                   .arg(version)
+                                   .arg(stamp, suffix));
+}
+
+int runUpgrade(const ToolCommand& command, QTextStream& out) {
+    platform::Connection connection;
+    openExisting(connection, command.file);
+
+    const int version = connection.schemaVersion();
+    // Only a file the program could use is upgraded: what its version holds must be there.
+    const std::vector<QString> problems = schema::checkSchema(connection);
+    if (!problems.empty()) {
+        QString text = u"%1 is not a database this tool can upgrade:"_s.arg(shown(command.file));
+        for (const auto& problem : problems)
+            text += u"\n  "_s + problem;
+        throw ToolError(text);
+    }
+    if (version == schema::CurrentVersion) {
+        out << u"%1 is at schema version %2, the current one; nothing to do."_s
+                   .arg(shown(command.file))
+                   .arg(version)
+            << u'\n';
+        return ExitOk;
+    }
+
+    const QString backup = upgradeBackupPath(command.file, version);
+    try {
+        platform::backupDatabase(connection, backup);
+    } catch (const platform::DbError& error) {
+        throw ToolError(
+            u"Could not back up %1 before the upgrade, so it was left as it was: %2"_s.arg(
+                shown(command.file), error.message()));
+    }
+
+    {
+        platform::Transaction transaction(connection);
+        schema::upgradeSchema(connection, schema::CurrentVersion);
+        const std::vector<QString> after = schema::checkSchema(connection);
+        if (!after.empty())
+            throw ToolError(
+                u"The upgrade of %1 was rolled back: %2"_s.arg(shown(command.file), after.front()));
+        transaction.commit();
+    }
+    QStringList steps;
+    for (const auto& step : schema::upgradeSteps())
+        if (step.to > version)
+            steps << u"version %1: %2"_s.arg(step.to).arg(step.what);
+    out << u"Upgraded %1 from schema version %2 to %3 (%4). The file as it was is kept in %5."_s
+               .arg(shown(command.file))
+               .arg(version)
+               .arg(schema::CurrentVersion)
+               .arg(steps.join(u"; "_s), shown(backup))
+        << u'\n';
+    return ExitOk;
+}
+
 } // namespace
 
 int runTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -218,6 +291,10 @@ int runTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             return runDemo(command, out);
         case ToolCommand::Kind::Backup:
             return runBackup(command, out);
+        case ToolCommand::Kind::Import:
+            return runImport(command, out);
+        case ToolCommand::Kind::Upgrade:
+            return runUpgrade(command, out);
         }
     } catch (const ToolError& error) {
         err << error.message() << u'\n';

@@ -4,6 +4,7 @@
 // gives them), shown without its modal loop, and saved as OUTDIR/<form>.png. The rows shown
 // are picked from the database: a free item to lend, a lent one to take back, the item and the
 // person with the most lendings.
+#include "app/JetTakeOver.h"
 #include "app/MainU.h"
 #include "app/SetU.h"
 #include "framework/BaseU.h"
@@ -14,12 +15,16 @@
 #include "lending/LinU.h"
 #include "lending/LioU.h"
 #include "lending/LoutU.h"
+#include "lending/OverdueWarning.h"
+#include "lending/Reminders.h"
+#include "lending/RenewU.h"
 #include "lending/ScanU.h"
 #include "lending/UsrBookOverU.h"
 #include "lending/UsrBookU.h"
 #include "lending/UsrEditU.h"
 #include "lending/UsrU.h"
 #include "platform/data/SqlQuote.h"
+#include "platform/gui/Ui.h"
 #include "platform/os/Clock.h"
 #include "platform/os/LabelSheet.h"
 #include "platform/os/WebEngineSetup.h"
@@ -28,8 +33,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +94,7 @@ int main(int argc, char* argv[]) {
     try {
         dm.ADOConnectionMain.setConnectionString(schema::connectionString(arguments.at(1)));
         dm.ADOConnectionMain.open();
+        dm.SchemaVersion = dm.ADOConnectionMain.schemaVersion();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "cannot open the database: %s\n", error.what());
         return 1;
@@ -157,6 +165,25 @@ int main(int argc, char* argv[]) {
         ok &= snap(*form, form->size(), folder, u"return"_s);
     }
     {
+        auto form = platform::createForm<TfrmRenew>(book.get());
+        form->setWindowTitle(itemName(lentItem) + u" - "_s + book->btnRenew->text());
+        form->bookid = lentItem;
+        form->lendid->setValue(openLending.toLongLong());
+        form->LoanDays = itemDays(lentItem);
+        ok &= snap(*form, form->size(), folder, u"renew"_s);
+    }
+    {
+        // The warning a lending to someone with overdue lendings asks first.
+        const QString late = pick(dm, u"select usr from v_bill_lend_over group by usr "
+                                      u"order by count(*) desc limit 1"_s);
+        const int count = lending::overdueCount(dm.ADOConnectionMain, late);
+        auto box = platform::makeConfirmBox(book.get(), lending::overdueWarningText(late, count));
+        box->show();
+        settle(500);
+        ok &= save(*box, folder, u"lend-warning"_s);
+        box->close();
+    }
+    {
         auto form = platform::createForm<TfrmLio>(book.get());
         form->setWindowTitle(itemName(busyItem) + u" - "_s + book->btnLio->text());
         form->edtbookid->setValue(busyItem.toLongLong());
@@ -183,6 +210,38 @@ int main(int argc, char* argv[]) {
         auto form = platform::createForm<TfrmUsrBookOver>(main.get());
         form->setWindowTitle(main->btnOver->text());
         ok &= snap(*form, list, folder, u"overdue"_s);
+    }
+    {
+        auto form = platform::createForm<TfrmUsrBookOver>(main.get());
+        form->setWindowTitle(main->btnOver->text());
+        form->setWindowState(Qt::WindowNoState);
+        form->resize(list);
+        form->show();
+        settle(300);
+        form->cbDueSoon->click();
+        settle(600);
+        ok &= save(*form, folder, u"due-soon"_s);
+        form->cbDueSoon->click();
+        // The reminder pages as the print dialog's PDF file would hold them; the script turns
+        // the first page into a picture.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFileName(folder + u"/reminders.pdf"_s);
+        lending::printReminders(printer, dm.CompanyName, dm.ItemKind,
+                                lending::remindersOf(form->ADOQueryMain),
+                                platform::clock().today());
+        std::fprintf(stdout, "wrote %s\n", qPrintable(printer.outputFileName()));
+        form->close();
+    }
+
+    {
+        // The question a desk with a Jet 4.0 tolvane.dll meets at start-up.
+        auto box = platform::makeConfirmBox(main.get(), jettakeover::TakeOverQuestion());
+        box->show();
+        settle(500);
+        ok &= save(*box, folder, u"jet4-takeover"_s);
+        box->close();
     }
 
     {

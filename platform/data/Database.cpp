@@ -1,9 +1,10 @@
 #include "platform/data/Database.h"
 
-#include "platform/data/sqlite/ConnectionImpl.h"
 #include "platform/data/DateConv.h"
 #include "platform/data/DbError.h"
 #include "platform/data/DbMessages.h"
+#include "platform/data/sqlite/ClockFiles.h"
+#include "platform/data/sqlite/ConnectionImpl.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -157,7 +158,8 @@ int waitForLock(void* context, int tries) {
 
 void Connection::Impl::openFile(const QString& path, const QString& password, int flags) {
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    const int opened =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, sqlite::clockFilesName());
     sqlite::DatabaseHandle handle(raw);
     if (opened != SQLITE_OK)
         throw DbError(messages::cannotOpen(path, raw ? sqlite::engineMessage(raw)
@@ -327,6 +329,14 @@ QStringList Connection::queryPlan(const QString& sql) const {
     while (sqlite::step(db, statement.get(), d->timeoutSeconds))
         steps.append(sqlite::read(statement.get(), 3).text);
     return steps;
+}
+
+int Connection::schemaVersion() const {
+    return int(nativeValue(u"pragma user_version"_s).toLongLong());
+}
+
+void Connection::setSchemaVersion(int version) {
+    executeNative(u"pragma user_version = %1"_s.arg(version));
 }
 
 QString Connection::integrityCheck() const {

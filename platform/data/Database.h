@@ -88,6 +88,11 @@ public:
     // TABLE t USING INDEX i (c=?)"); for checks that a statement finds its rows by an index.
     QStringList queryPlan(const QString& sql) const;
 
+    // The schema version the file records (0 for a file that records none). Setting it inside
+    // a transaction makes it part of that transaction.
+    int schemaVersion() const;
+    void setSchemaVersion(int version);
+
     struct Impl;
     Impl* impl() const { return d.get(); }
 

@@ -78,7 +78,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), d(new Impl) {
 
 DataGrid::~DataGrid() {
     // The view may still report a change of its current row while it goes; let it go while
-    // the grid is whole.
+    // the grid is whole. Nobody hears of it: the form that listens may be half gone already
+    // (a grid goes with its form, after the form's own members).
+    blockSignals(true);
     delete d->view;
     delete d;
 }
@@ -167,6 +169,11 @@ int DataGrid::currentRecord() const {
     return d->model->queryRow(d->view->currentIndex());
 }
 
+bool DataGrid::onGroupRow() const {
+    const QModelIndex current = d->view->currentIndex();
+    return current.isValid() && d->model->isGroup(current);
+}
+
 QTreeView* DataGrid::view() const {
     return d->view;
 }
@@ -221,16 +228,19 @@ void DataGrid::selectQueryRow() {
         selection->clear();
     }
     d->syncing = false;
+    // Also when the current row stayed empty across a reset, which reports no change.
+    emit currentRowChanged();
 }
 
 void DataGrid::onCurrentChanged(const QModelIndex& current) {
     if (d->syncing)
-        return;
+        return; // selectQueryRow reports once it is done
     const int row = d->model->queryRow(current);
-    if (row < 0 || !d->query || !d->query->active() || row >= d->query->recordCount())
-        return;
-    d->query->setRecNo(row);
-    emit currentRecordChanged(row);
+    if (row >= 0 && d->query && d->query->active() && row < d->query->recordCount()) {
+        d->query->setRecNo(row);
+        emit currentRecordChanged(row);
+    }
+    emit currentRowChanged();
 }
 
 } // namespace platform

@@ -50,6 +50,9 @@ public:
 
     // The query row of the grid's current data row, -1 on a group row or none.
     int currentRecord() const;
+    // Whether the current row is a group row: the query's current row is then a data row the
+    // user did not pick, and nothing should act on it.
+    bool onGroupRow() const;
 
     QTreeView* view() const;
     GridModel* model() const;
@@ -61,6 +64,8 @@ signals:
     void rowDoubleClicked();
     // The user moved to another data row; the query's current row already follows it.
     void currentRecordChanged(int row);
+    // The grid's current row changed in any way: another data row, a group row, none.
+    void currentRowChanged();
 
 private:
     void afterModelReset();

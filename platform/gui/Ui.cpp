@@ -3,6 +3,7 @@
 #include "platform/data/DbError.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -65,9 +66,13 @@ public:
         makeErrorBox(parent, message)->exec();
     }
 
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggestedName,
+                           const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
+    }
+
     bool choosePrinter(QWidget* parent, QPrinter& printer) override {
         QPrintDialog dialog(&printer, parent);
-        dialog.setWindowTitle(u"打印"_s);
         return dialog.exec() == QDialog::Accepted;
     }
 };
@@ -77,6 +82,10 @@ UiServices* current = nullptr;
 QString title;
 
 } // namespace
+
+QString UiServices::chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) {
+    return {};
+}
 
 bool UiServices::choosePrinter(QWidget*, QPrinter&) {
     return false;

@@ -36,8 +36,11 @@ public:
                               int flags) = 0;
     // The default error box: an error no handler caught.
     virtual void showError(QWidget* parent, const QString& message) = 0;
-    // The print dialog: a printer, or a PDF file, for the printer given; true to print. A
-    // service that has no dialog of its own cancels.
+    // The file dialog for a new file: the path chosen, empty when the user cancelled.
+    // suggestedName: the file name offered; filter: e.g. "CSV (*.csv)".
+    virtual QString chooseSaveFile(QWidget* parent, const QString& caption,
+                                   const QString& suggestedName, const QString& filter);
+    // The print dialog on printer (a printer or a PDF file): true when the user chose to print.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer);
 };
 

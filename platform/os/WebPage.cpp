@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +53,9 @@ void WebPage::start() {
         return;
     if (!view_) {
         view_ = new QWebEngineView(this);
+        // A failed load shows nothing of the browser's own: its error page ("This site can't be
+        // reached") would stand there until our page replaces it.
+        view_->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         layout()->addWidget(view_);
         connect(view_->page(), &QWebEnginePage::loadingChanged, this, &WebPage::onLoadingChanged);
     }

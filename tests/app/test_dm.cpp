@@ -20,13 +20,14 @@ namespace {
 const QString kNoDatabaseTitle = u"无法找到数据库，系统将关闭！"_s;
 
 // A database made the way the database tool makes it, beside a pretend executable.
-void makeDatabase(const QString& folder, const QString& password = u"Zx#5678"_s) {
+void makeDatabase(const QString& folder, const QString& password = u"Zx#5678"_s,
+                  int version = schema::CurrentVersion) {
     platform::Connection connection;
     connection.setConnectionString(
         u"Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";Data Source="_s + folder +
         u"/tolvane.dll;Persist Security Info=True;Jet OLEDB:Database Password="_s + password);
     connection.create();
-    schema::createSchema(connection, u"公司名称"_s, u"图书"_s);
+    schema::createSchemaAt(connection, version, u"公司名称"_s, u"图书"_s);
     connection.close();
 }
 
@@ -39,19 +40,31 @@ private slots:
     void appDirKeepsTheSeparator();
     void showSqlIsExactFirstArgument_data();
     void showSqlIsExactFirstArgument();
+    void opensTheDatabaseBesideTheExecutable_data();
     void opensTheDatabaseBesideTheExecutable();
     void failingOpenTellsTheUserAndAsksToQuit_data();
     void failingOpenTellsTheUserAndAsksToQuit();
     void dailyBackupBesideTheDatabase();
+    void readsTheSchemaVersionOnce_data();
+    void readsTheSchemaVersionOnce();
 };
 
 void TestDm::appDirKeepsTheSeparator_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("dir");
     QTest::newRow("unix") << u"/opt/quillet/bin/quillet"_s << u"/opt/quillet/bin/"_s;
+    QTest::newRow("no folder") << u"quillet"_s << QString();
+#ifdef Q_OS_WIN
     QTest::newRow("windows") << u"C:\\Quillet\\quillet.exe"_s << u"C:\\Quillet\\"_s;
     QTest::newRow("drive only") << u"C:quillet.exe"_s << u"C:"_s;
-    QTest::newRow("no folder") << u"quillet"_s << QString();
+#else
+    // Only "/" separates here; ":" and "\\" are characters of a name like any other.
+    QTest::newRow("colon in the file name") << u"/opt/bin/quillet:2"_s << u"/opt/bin/"_s;
+    QTest::newRow("colons in folder and file")
+        << u"/opt/v:1/bin/a:b:quillet"_s << u"/opt/v:1/bin/"_s;
+    QTest::newRow("backslash in the file name") << u"/opt/bin/old\\quillet"_s << u"/opt/bin/"_s;
+    QTest::newRow("drive-like name") << u"/home/c:quillet"_s << u"/home/"_s;
+#endif
 }
 
 void TestDm::appDirKeepsTheSeparator() {
@@ -86,23 +99,34 @@ void TestDm::showSqlIsExactFirstArgument() {
     QVERIFY(ui.verifyDone());
 }
 
+void TestDm::opensTheDatabaseBesideTheExecutable_data() {
+    QTest::addColumn<QString>("bin");
+    QTest::addColumn<QString>("executable");
+    QTest::newRow("plain") << u"bin"_s << u"quillet"_s;
+#ifndef Q_OS_WIN
+    QTest::newRow("colons in the names") << u"bin:1"_s << u"quillet:x"_s;
+#endif
+}
+
 void TestDm::opensTheDatabaseBesideTheExecutable() {
+    QFETCH(QString, bin);
+    QFETCH(QString, executable);
     testsupport::TempFolder folder;
-    QVERIFY(QDir(folder.root()).mkpath(u"bin"_s));
-    makeDatabase(folder.path(u"bin"_s));
+    QVERIFY(QDir(folder.root()).mkpath(bin));
+    makeDatabase(folder.path(bin));
     testsupport::TempFolder elsewhere;
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(elsewhere.root()));
 
     testsupport::ScriptedUi ui;
-    Tdm dm(folder.path(u"bin/quillet"_s), {});
+    Tdm dm(folder.path(bin + u'/' + executable), {});
     const bool opened = dm.DataModuleCreate();
     QDir::setCurrent(previous);
 
     QVERIFY(opened);
-    QCOMPARE(dm.AppDir, folder.path(u"bin/"_s));
+    QCOMPARE(dm.AppDir, folder.path(bin + u'/'));
     QVERIFY(dm.ADOConnectionMain.isOpen());
-    QCOMPARE(dm.ADOConnectionMain.dataSource(), folder.path(u"bin/tolvane.dll"_s));
+    QCOMPARE(dm.ADOConnectionMain.dataSource(), folder.path(bin + u"/tolvane.dll"_s));
     QCOMPARE(dm.CompanyName, u"公司名称"_s);
     QCOMPARE(dm.ItemKind, u"图书"_s);
     dm.ADOQueryShare.setSql(u"select * from param where oid = 1"_s);
@@ -137,7 +161,8 @@ void TestDm::failingOpenTellsTheUserAndAsksToQuit() {
 
     testsupport::ScriptedUi ui;
     // The sentence stands in the title bar and the single word in the body.
-    ui.expectRawBox(u"提示"_s, kNoDatabaseTitle);
+    // One OK button and no icon.
+    ui.expectRawBox(u"提示"_s, kNoDatabaseTitle, platform::RawBoxOk | platform::RawBoxIconNone);
     Tdm dm(folder.path(u"quillet"_s), {});
     QVERIFY(!dm.DataModuleCreate());
     QVERIFY(ui.verifyDone());
@@ -192,6 +217,27 @@ void TestDm::dailyBackupBesideTheDatabase() {
     QVERIFY(problem.contains(u"tolvane-2024-03-02.dll"_s));
     QVERIFY(dm.ADOConnectionMain.isOpen());
     dm.ADOConnectionMain.executeNative(u"update param set oid = oid"_s);
+    QVERIFY(ui.verifyDone());
+}
+
+void TestDm::readsTheSchemaVersionOnce_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("renewals");
+    QTest::newRow("first version") << schema::OriginalVersion << false;
+    QTest::newRow("current version") << schema::CurrentVersion << true;
+}
+
+// The version is read when the database is opened; the newer functions follow it.
+void TestDm::readsTheSchemaVersionOnce() {
+    QFETCH(int, version);
+    QFETCH(bool, renewals);
+    testsupport::TempFolder folder;
+    makeDatabase(folder.root(), u"Zx#5678"_s, version);
+    testsupport::ScriptedUi ui;
+    Tdm dm(folder.path(u"quillet"_s), {});
+    QVERIFY(dm.DataModuleCreate());
+    QCOMPARE(dm.SchemaVersion, version);
+    QCOMPARE(schema::hasRenewals(dm.SchemaVersion), renewals);
     QVERIFY(ui.verifyDone());
 }
 

@@ -9,6 +9,8 @@
 #include "lending/LoutU.h"
 
 #include <QApplication>
+#include <QImage>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using catalogue::Library;
@@ -40,6 +42,8 @@ private slots:
     void historyOfTheCurrentItem();
     void lendAndReturnRefused_data();
     void lendAndReturnRefused();
+    void groupRowActsOnNothing();
+    void lendButtonsBlueOnlyWhileEnabled();
 };
 
 void TestBookU::layoutInTheItemKindsWords_data() {
@@ -72,7 +76,8 @@ void TestBookU::layoutInTheItemKindsWords() {
     for (framework::TMcxButton* lendButton : {book.btnLout, book.btnLin}) {
         QCOMPARE(lendButton->font().pixelSize(), 29);
         QVERIFY(!lendButton->font().families().isEmpty());
-        QCOMPARE(lendButton->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+        QCOMPARE(lendButton->palette().color(QPalette::Active, QPalette::ButtonText),
+                 QColor(Qt::blue));
     }
     QCOMPARE(book.btnLio->font(), book.font());
 
@@ -384,6 +389,110 @@ void TestBookU::lendAndReturnRefused() {
     QCOMPARE(lib.data.cell(u"base_book"_s, lib.honglou, u"usr"_s),
              item == u"orphan" ? u"王五"_s : u"<null>"_s);
     QCOMPARE(lib.data.invariantBreaches().isEmpty(), item != u"orphan");
+}
+
+void TestBookU::groupRowActsOnNothing() {
+    Library lib;
+    TfrmBook& book = lib.open();
+    const auto enabled = [&book] {
+        QString states;
+        for (auto* b :
+             {book.btnNew, book.btnEdit, book.btnDelete, book.btnLout, book.btnLin, book.btnLio})
+            states += b->isEnabled() ? u'1' : u'0';
+        return states;
+    };
+    QTreeView* view = book.grdMain->view();
+    const auto click = [view](const QModelIndex& index) {
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    };
+    const auto rowOf = [&](qint64 oid) {
+        lib.select(oid);
+        return view->currentIndex();
+    };
+
+    // Grouped by borrower; 红楼梦 (free) highlighted, then a click on the group row of 张三,
+    // whose one row is 三国演义: the query still stands on 红楼梦, which the user did not pick.
+    book.cbGroupByBox->click();
+    book.grdMain->setGroupedFields({u"usr"_s});
+    const QModelIndex sanguoRow = rowOf(lib.sanguo);
+    const QModelIndex zhangsanGroup = sanguoRow.parent();
+    QVERIFY(book.grdMain->model()->isGroup(zhangsanGroup));
+    click(rowOf(lib.honglou));
+    QCOMPARE(lib.currentOid(), lib.honglou);
+    QCOMPARE(enabled(), u"111111"_s);
+    click(zhangsanGroup);
+    QVERIFY(book.grdMain->onGroupRow());
+    QCOMPARE(lib.currentOid(), lib.honglou);
+    QCOMPARE(enabled(), u"100000"_s); // only new: nothing acts on "the current row"
+
+    // Clicks on them do nothing: no question, no form, no change (the script expects none).
+    for (auto* b : {book.btnEdit, book.btnDelete, book.btnLout, book.btnLin, book.btnLio})
+        QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(lib.data.cell(u"base_book"_s, lib.honglou, u"status"_s), u"1"_s);
+    QCOMPARE(lib.data.count(u"bill_lend"_s), 2);
+
+    // Back on a data row, they act on that row: the highlighted 三国演义 is lent already.
+    click(sanguoRow);
+    QCOMPARE(lib.currentOid(), lib.sanguo);
+    QCOMPARE(enabled(), u"111111"_s);
+    lib.ui.expectInformation(u"【三国演义】已经借出！"_s);
+    book.btnLout->click();
+    QVERIFY(lib.ui.verifyDone());
+
+    // Up from the group's first row with the keyboard reaches the group row again.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Up);
+    QVERIFY(book.grdMain->onGroupRow());
+    QCOMPARE(enabled(), u"100000"_s);
+
+    // A refresh from there lands on a data row, with the buttons of the new rows' rule:
+    // disabled items shown, so no lend or return.
+    book.cbStatus->click();
+    QVERIFY(!book.grdMain->onGroupRow());
+    QCOMPARE(lib.currentOid(), lib.xiyou);
+    QCOMPARE(enabled(), u"111001"_s);
+    QVERIFY(lib.ui.verifyDone());
+}
+
+namespace {
+
+// Pixels of the button as drawn that are clearly blue (the text of the lend buttons).
+int bluePixels(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.blue() - std::max(c.red(), c.green()) > 100)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+void TestBookU::lendButtonsBlueOnlyWhileEnabled() {
+    Library lib;
+    TfrmBook& book = lib.open();
+    const QPalette standard = QApplication::palette(book.btnLio);
+    for (framework::TMcxButton* button : {book.btnLout, book.btnLin}) {
+        QVERIFY(button->isEnabled());
+        QVERIFY2(bluePixels(button) > 20, qPrintable(button->text()));
+    }
+    // With 停用 ticked both are off and look as every other disabled button does.
+    book.cbStatus->click();
+    for (framework::TMcxButton* button : {book.btnLout, book.btnLin}) {
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                 standard.color(QPalette::Disabled, QPalette::ButtonText));
+        QCOMPARE(bluePixels(button), 0);
+    }
+    book.cbStatus->click();
+    QVERIFY(book.btnLout->isEnabled());
+    QVERIFY(bluePixels(book.btnLout) > 20);
+    QVERIFY(lib.ui.verifyDone());
 }
 
 QTEST_MAIN(TestBookU)

@@ -8,6 +8,7 @@
 #include "platform/os/Barcode.h"
 
 #include <QDir>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QPageSize>
 #include <QPrinter>
@@ -64,11 +65,7 @@ QString printFromCatalogue(Library& lib, const std::function<void(TfrmLabel&)>& 
     lib.ui.expectModalOf<TfrmLabel>([&](TfrmLabel& form) {
         QCOMPARE(form.windowTitle(), lib.data.ItemKind + u" - 打印标签"_s);
         step(form);
-        lib.ui.expectPrinter([&](QPrinter& printer) {
-            QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-        });
+        lib.ui.expectPrint(pdf);
         QTest::keyClick(form.focusWidget(), Qt::Key_Return); // Enter presses "打印"
         QVERIFY(form.StatusBar1->currentMessage().startsWith(u"已打印 "_s));
         QCOMPARE(
@@ -212,6 +209,9 @@ void TestLabelU::everyRowShownDecodesBack() {
     numbers.sort();
     QCOMPARE(decodedNumbers(pdf, &pages), numbers);
     QCOMPARE(pages, 2);
+    // A4 at 300 dpi: 2480 x 3508 pixels.
+    const QImage page(lib.data.folder.path(u"page-1.png"_s));
+    QCOMPARE(page.size(), QSize(2480, 3508));
     const QString text = pdfText(pdf);
     for (const QString& name : {u"三国演义"_s, u"红楼梦"_s, u"水浒传"_s, u"书名25《论语》“注”"_s})
         QVERIFY2(text.contains(name.normalized(QString::NormalizationForm_KC)),
@@ -302,7 +302,7 @@ void TestLabelU::cancelledPrintWritesNothing() {
     lib.open();
     const QString pdf = lib.data.folder.path(u"labels.pdf"_s);
     lib.ui.expectModalOf<TfrmLabel>([&](TfrmLabel& form) {
-        lib.ui.expectPrinter([&](QPrinter& printer) { printer.setOutputFileName(pdf); }, false);
+        lib.ui.expectPrint(QString()); // the print dialog cancelled
         form.btnPrint->click();
         QVERIFY(form.StatusBar1->currentMessage().isEmpty());
     });

@@ -16,6 +16,7 @@ import tempfile
 import time
 
 import pyatspi
+import Xlib.error
 from Xlib import X, display, protocol
 
 # Long enough for a slow, busy machine; the waits end as soon as the state is there.
@@ -200,7 +201,7 @@ def text_of(acc):
 def set_text(acc, value):
     """Replaces the text of an editable box, then waits until the box shows it."""
     acc.queryEditableText().setTextContents(value)
-    wait_for(f"{name(acc)!r} to read {value!r}", lambda: text_of(acc) == value, 10)
+    wait_for(f"{name(acc)!r} to read {value!r}", lambda: text_of(acc) == value)
 
 
 def fill(window, label, value, roles=TEXT):
@@ -210,7 +211,7 @@ def fill(window, label, value, roles=TEXT):
 
 def focus(acc):
     acc.queryComponent().grabFocus()
-    wait_for(f"focus on {name(acc)!r}", lambda: focused(acc), 10)
+    wait_for(f"focus on {name(acc)!r}", lambda: focused(acc))
 
 
 # ---- keyboard ------------------------------------------------------------------------------
@@ -230,7 +231,7 @@ def type_text(acc, value):
     from Xlib import XK
     focus(acc)
     acc.queryEditableText().setTextContents("")
-    wait_for(f"{name(acc)!r} to be empty", lambda: text_of(acc) == "", 10)
+    wait_for(f"{name(acc)!r} to be empty", lambda: text_of(acc) == "")
     log(f"  type {value!r} into {name(acc)}")
     for char in value:
         keysym = XK.string_to_keysym(char) or XK.string_to_keysym(
@@ -238,7 +239,7 @@ def type_text(acc, value):
         if keysym == 0:
             raise Failure(f"cannot type {char!r}")
         pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
-    wait_for(f"{name(acc)!r} to read {value!r}", lambda: text_of(acc) == value, 10)
+    wait_for(f"{name(acc)!r} to read {value!r}", lambda: text_of(acc) == value)
 
 
 # ---- grids ---------------------------------------------------------------------------------
@@ -256,14 +257,14 @@ def grid_texts(window):
 class Program:
     """One copy of the program in its own folder, with its own home folder."""
 
-    def __init__(self, quillet, quillet_db, with_database=True, init_args=()):
+    def __init__(self, quillet, quillet_db, with_database=True, init_args=(), exe_name="quillet"):
         self.quillet_db = quillet_db
         self.root = tempfile.mkdtemp(prefix="quillet-e2e-")
         self.bin = os.path.join(self.root, "bin")
         self.home = os.path.join(self.root, "home")
         os.makedirs(self.bin)
         os.makedirs(self.home)
-        self.exe = os.path.join(self.bin, "quillet")
+        self.exe = os.path.join(self.bin, exe_name)
         shutil.copy2(quillet, self.exe)
         self.database = os.path.join(self.bin, "tolvane.dll")
         if with_database:
@@ -272,13 +273,13 @@ class Program:
         self.process = None
         self._app = None
 
-    def start(self, *arguments):
+    def start(self, *arguments, web_base="http://127.0.0.1:9"):
         env = dict(os.environ)
         env.update({
             "HOME": self.home,
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            # Nothing answers there: the program shows its own home page at once.
-            "QUILLET_WEB_BASE": "http://127.0.0.1:9",
+            # By default nothing answers there: the program shows its own home page at once.
+            "QUILLET_WEB_BASE": web_base,
             "QT_ACCESSIBILITY": "1",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "LANG": "C.UTF-8",
@@ -286,6 +287,7 @@ class Program:
         env.pop("QT_QPA_PLATFORM", None)  # a real window on the X server
         # Started from another working directory: the database is found beside the program.
         self.process = subprocess.Popen([self.exe, *arguments], cwd=self.root, env=env)
+        self._app = None  # a program started again is another application on the bus
         log(f"started {self.exe} (pid {self.process.pid})")
         return self
 
@@ -377,38 +379,53 @@ class Program:
 
     @staticmethod
     def _x_windows(title):
+        """The ids of the shown top-level X windows titled title.
+
+        Windows come and go while they are listed: one that is destroyed between the listing
+        and the reading of its title or state is simply not there (X answers BadWindow)."""
         x = display.Display()
         try:
             net_name = x.intern_atom("_NET_WM_NAME")
             utf8 = x.intern_atom("UTF8_STRING")
             found = []
             for w in x.screen().root.query_tree().children:
-                prop = w.get_full_property(net_name, utf8)
-                if prop is not None and prop.value.decode("utf-8", "replace") == title:
-                    found.append(w.id)
+                try:
+                    prop = w.get_full_property(net_name, utf8)
+                    if prop is None or prop.value.decode("utf-8", "replace") != title:
+                        continue
+                    # A hidden window keeps its title; only a shown one is open.
+                    if w.get_attributes().map_state != X.IsViewable:
+                        continue
+                except (Xlib.error.BadWindow, Xlib.error.BadDrawable):
+                    continue
+                found.append(w.id)
             return found
         finally:
             x.close()
 
-    def _send_delete(self, title):
-        """Sends WM_DELETE_WINDOW to the one X window with the title; False when there is none."""
-        targets = self._x_windows(title)
+    @staticmethod
+    def _send_delete(title):
+        """Sends WM_DELETE_WINDOW to the one X window with the title; False when there is none
+        (also when the window went away just before the message reached it)."""
+        targets = Program._x_windows(title)
         if not targets:
             return False
         if len(targets) != 1:
             raise Failure(f"{len(targets)} X windows titled {title!r}")
         x = display.Display()
+        gone = Xlib.error.CatchError(Xlib.error.BadWindow)
         try:
             protocols = x.intern_atom("WM_PROTOCOLS")
             delete = x.intern_atom("WM_DELETE_WINDOW")
             window = x.create_resource_object("window", targets[0])
             event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-            window.send_event(event)
-            x.flush()
+            window.send_event(event, onerror=gone)
+            # A round trip, so that an error for the message has arrived before it is looked at.
+            x.sync()
         finally:
             x.close()
-        return True
+        return gone.get_error() is None
 
     def wait_exit(self, timeout=TIMEOUT):
         try:
@@ -437,6 +454,57 @@ class Program:
     def cleanup(self):
         self.stop()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+# ---- the maker's web site -------------------------------------------------------------------
+
+class RecordingWebServer:
+    """A web server on 127.0.0.1 standing in for the maker's site: it answers every page with
+    a short page of its own and keeps the address of every request (the favicon left out)."""
+
+    def __init__(self):
+        import http.server
+        import threading
+        requests = self.requests = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                if not self.path.startswith("/favicon"):
+                    requests.append(self.path)
+                body = "<html><body><p>maker page</p></body></html>".encode("utf-8")
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.base = f"http://127.0.0.1:{self._server.server_address[1]}"
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    def request(self, path, timeout=TIMEOUT):
+        """The query of the first request for path, as a dict of decoded values."""
+        from urllib.parse import parse_qs, urlsplit
+
+        def probe():
+            for target in list(self.requests):
+                parts = urlsplit(target)
+                if parts.path == path:
+                    return {k: v[0] for k, v in parse_qs(parts.query,
+                                                         keep_blank_values=True).items()}
+            return None
+        try:
+            return wait_for(f"a request for {path}", probe, timeout)
+        except Failure as failure:
+            raise Failure(f"{failure}; requests seen: {self.requests}") from None
+
+    def close(self):
+        self._server.shutdown()
+        self._server.server_close()
 
 
 # ---- checks --------------------------------------------------------------------------------

@@ -27,7 +27,7 @@ def close(program, window, title):
 def wait_grid(window, what, probe):
     """Waits until the texts of the window's grid satisfy probe (the list refreshes after a
     save once the editor has closed)."""
-    return wait_for(what, lambda: probe(grid_texts(window)), 20)
+    return wait_for(what, lambda: probe(grid_texts(window)))
 
 
 def run(quillet, quillet_db):
@@ -80,7 +80,7 @@ def run(quillet, quillet_db):
         check_equal(find(lend, "借出人", COMBO).name, "张三", "the proposed borrower")
         type_text(find(lend, "借出日期", TEXT), lent_on.isoformat())
         wait_for("the latest return date to follow the lend date",
-                 lambda: text_of(find(lend, "最迟归还日期", TEXT)) == due.isoformat(), 10)
+                 lambda: text_of(find(lend, "最迟归还日期", TEXT)) == due.isoformat())
         fill(lend, "说明", "e2e 借出")
         press_button(lend, "保存")
         program.window_gone("三体 - 借出")

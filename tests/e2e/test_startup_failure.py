@@ -2,7 +2,8 @@
 
 import os
 
-from quillet_e2e import Program, check, check_all_named, log, main
+from quillet_e2e import (BUTTON, Program, check, check_all_named, check_equal, find_all, log, main,
+                         name)
 
 
 def run(quillet, quillet_db):
@@ -12,6 +13,8 @@ def run(quillet, quillet_db):
         # The sentence stands in the title bar and the word in the body, not the reverse.
         box = program.message("提示", title="无法找到数据库，系统将关闭！")
         check_all_named(box)
+        buttons = [name(b) for b in find_all(box, roles=BUTTON)]
+        check_equal(buttons, ["确定"], "the box's buttons")
         program.answer(box)
         code = program.wait_exit()
         log(f"the program ended with code {code}")

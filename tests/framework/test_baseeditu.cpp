@@ -482,11 +482,21 @@ void TestBaseEditU::loadErrorIsShownAndTheFormOpens() {
 }
 
 void TestBaseEditU::readOnlyModeHidesSaveAndLocksLoadedControls() {
-    insertRow(u"oid, name, qty"_s, u"1, 'a', 1"_s);
+    insertRow(u"oid, name, note, qty"_s, u"1, 'a', 'b1', 1"_s);
     auto form = platform::createForm<EditForm>(nullptr);
     form->RecordKey = u"1"_s;
     form->ReadOnlyMode = true;
+    form->note->setFixedList(true);
+    form->note->addItems({u"a1"_s, u"b1"_s, u"c1"_s});
     run(*form, [&] {
+        // A fixed list: neither a letter nor an arrow key chooses another item.
+        QCOMPARE(form->note->text(), u"b1"_s);
+        QVERIFY(form->note->isReadOnly());
+        form->note->setFocus();
+        QTest::keyClick(form->note, Qt::Key_C);
+        QTest::keyClick(form->note, Qt::Key_A);
+        QTest::keyClick(form->note, Qt::Key_Down);
+        QCOMPARE(form->note->text(), u"b1"_s);
         QVERIFY(!form->btnSave->isVisible());
         QVERIFY(form->name->isReadOnly());
         QVERIFY(form->name->buttonFaceBackground());
@@ -496,6 +506,7 @@ void TestBaseEditU::readOnlyModeHidesSaveAndLocksLoadedControls() {
         QVERIFY(form->isVisible());
     });
     QCOMPARE(dm->text(1, u"name"_s), u"a"_s);
+    QCOMPARE(dm->text(1, u"note"_s), u"b1"_s);
     QVERIFY(ui->verifyDone());
 }
 

@@ -16,6 +16,7 @@ private slots:
     void freeTextTakesAnyText();
     void fixedListChoosesOnlyItems();
     void typedTextIsNoNewItem();
+    void readOnlyKeepsTheChoice_data();
     void readOnlyKeepsTheChoice();
 };
 
@@ -62,18 +63,40 @@ void TestMcxComboBox::typedTextIsNoNewItem() {
     QCOMPARE(combo.count(), 1);
 }
 
+void TestMcxComboBox::readOnlyKeepsTheChoice_data() {
+    QTest::addColumn<bool>("fixedList");
+    QTest::newRow("editable") << false;
+    QTest::newRow("fixed list") << true;
+}
+
 void TestMcxComboBox::readOnlyKeepsTheChoice() {
+    QFETCH(bool, fixedList);
     TMcxComboBox combo;
-    combo.addItems({u"a"_s, u"b"_s});
+    combo.setFixedList(fixedList);
+    combo.addItems({u"a"_s, u"b"_s, u"bb"_s, u"c"_s, u" "_s});
     combo.setCurrentIndex(0);
     combo.setReadOnly(true);
     combo.show();
     combo.setFocus();
-    QTest::keyClick(&combo, Qt::Key_Down);
-    QTest::keyClicks(combo.lineEdit(), u"x"_s);
+    QWidget* keys = fixedList ? static_cast<QWidget*>(&combo) : combo.lineEdit();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown})
+        QTest::keyClick(&combo, key);
+    // Letters: a fixed list would otherwise jump to the item they begin.
+    QTest::keyClicks(keys, u"b"_s);
+    QTest::keyClicks(keys, u"c"_s);
+    QTest::keyClick(keys, Qt::Key_Space);
+    QTest::keyClicks(keys, u"x"_s);
     combo.showPopup();
     QCOMPARE(combo.text(), u"a"_s);
+    QCOMPARE(combo.currentIndex(), 0);
     QVERIFY(!combo.view()->isVisible());
+
+    // Writable again, the same letter chooses.
+    if (fixedList) {
+        combo.setReadOnly(false);
+        QTest::keyClicks(&combo, u"c"_s);
+        QCOMPARE(combo.text(), u"c"_s);
+    }
 }
 
 QTEST_MAIN(TestMcxComboBox)

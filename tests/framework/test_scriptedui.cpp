@@ -17,13 +17,14 @@ private slots:
     void modalStepEndsTheForm();
     void unexpectedPromptFails();
     void differentTextFails();
+    void otherRawBoxButtonsFail();
     void missingPromptFailsVerifyDone();
 };
 
 void TestScriptedUi::answersInOrder() {
     testsupport::ScriptedUi ui;
     ui.expectConfirm(u"确定删除吗？"_s, false);
-    ui.expectRawBox(u"提示"_s, u"标题"_s, platform::RawBoxResultOk);
+    ui.expectRawBox(u"提示"_s, u"标题"_s, platform::RawBoxOk, platform::RawBoxResultOk);
     ui.expectError(u"locked"_s);
     ui.expectInformation(u"好"_s);
     QVERIFY(!platform::ui().confirm(nullptr, u"确定删除吗？"_s));
@@ -72,6 +73,14 @@ void TestScriptedUi::differentTextFails() {
     QEXPECT_FAIL("", "the text differs", Continue);
     const bool answer = platform::ui().confirm(nullptr, u"确定删除【B】吗？"_s);
     QVERIFY(!answer); // a wrong prompt is never answered yes
+    QCOMPARE(ui.failures().size(), 1);
+}
+
+void TestScriptedUi::otherRawBoxButtonsFail() {
+    testsupport::ScriptedUi ui;
+    ui.expectRawBox(u"提示"_s, u"标题"_s, platform::RawBoxOk);
+    QEXPECT_FAIL("", "OK and Cancel where one OK was expected", Continue);
+    platform::ui().rawMessageBox(nullptr, u"提示"_s, u"标题"_s, platform::RawBoxOkCancel);
     QCOMPARE(ui.failures().size(), 1);
 }
 

@@ -212,7 +212,10 @@ void TestBaseList::layoutAsDesigned() {
     QCOMPARE(form.StatusBar1->panelText(0), u"* 双击列表可快速修改..."_s);
     QCOMPARE(form.defaultButton(), form.btnRefresh);
     QCOMPARE(form.cancelButton(), form.btnClose);
-    QCOMPARE(form.cbTop->count(), 5);
+    QStringList limits;
+    for (int i = 0; i < form.cbTop->count(); ++i)
+        limits.append(form.cbTop->itemText(i));
+    QCOMPARE(limits, QStringList({u"5"_s, u"50"_s, u"500"_s, u"5000"_s, u"50000"_s}));
     QCOMPARE(form.cbTop->text(), u"50"_s);
     QVERIFY(form.cbTop->fixedList());
     QCOMPARE(form.cbTop->tag(), 0);
@@ -304,6 +307,15 @@ void TestBaseList::catalogueStatement() {
     f.form->btnRefresh->Click();
     QVERIFY(f.form->SqlText.startsWith(u"select top 5 * from base_book where 1=1"_s));
     QCOMPARE(f.listedOids(), QList<int>({1, 2, 3, 5}));
+
+    // Each of the five limits, chosen from the list as the user does, is the next statement's.
+    for (const QString& limit : {u"5"_s, u"50"_s, u"500"_s, u"5000"_s, u"50000"_s}) {
+        f.form->cbTop->setCurrentIndex(f.form->cbTop->findText(limit));
+        f.form->btnRefresh->Click();
+        QVERIFY2(f.form->SqlText.startsWith(u"select top "_s + limit + u" * from base_book"_s),
+                 qPrintable(f.form->SqlText));
+        QCOMPARE(f.listedOids(), QList<int>({1, 2, 3, 5}));
+    }
     QVERIFY(f.ui.verifyDone());
 }
 

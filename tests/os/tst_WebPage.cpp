@@ -165,7 +165,10 @@ void TestWebPage::showsFallbackWhenPageFails() {
 
     platform::WebPage page;
     QSignalSpy ready(&page, &platform::WebPage::pageReady);
-    page.setFallbackHtml([&page] {
+    // What the browser shows in the moment before our page replaces it.
+    QString shownBefore;
+    page.setFallbackHtml([&page, &shownBefore] {
+        shownBefore = shownText(page.view());
         return platform::homePageHtml(u"图书Quillet"_s, u"星光图书馆"_s, u"图书"_s,
                                       {321, 54, 7, 89}, page.triedUrl());
     });
@@ -185,6 +188,9 @@ void TestWebPage::showsFallbackWhenPageFails() {
           u"超期未还"_s, u"89"_s, u"人员"_s, url.toDisplayString()})
         QVERIFY2(text.contains(expected), qPrintable(expected + u" not in: "_s + text));
     QVERIFY(!text.contains(u"server says no"_s));
+    // No error page of the browser's own ("This site can't be reached") came first.
+    if (status == 0)
+        QVERIFY2(shownBefore.trimmed().isEmpty(), qPrintable(shownBefore));
 }
 
 int main(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include "lending/UsrU.h"
 #include "support/ScriptedUi.h"
 
+#include <QTreeView>
 #include <QtTest>
 #include <memory>
 
@@ -77,6 +78,7 @@ private slots:
     void filters_data();
     void filters();
     void emptyListEnablesOnlyNew();
+    void groupRowActsOnNothing();
     void addDuplicateName();
     void addWithEmptyPinyin();
     void editorRefreshesOnSaveOnly_data();
@@ -173,6 +175,26 @@ void TestUsr::emptyListEnablesOnlyNew() {
     QCOMPARE(listedOids(*f.form).size(), 1);
     QVERIFY(f.form->btnEdit->isEnabled());
     QVERIFY(f.form->btnLio->isEnabled());
+    QVERIFY(f.ui.verifyDone());
+}
+
+void TestUsr::groupRowActsOnNothing() {
+    Fixture f;
+    showForm(*f.form);
+    // Grouped by pinyin, each person a group of one; a group row current: no row is picked.
+    f.form->cbGroupByBox->click();
+    f.form->grdMain->setGroupedFields({u"py"_s});
+    QTreeView* view = f.form->grdMain->view();
+    const QModelIndex firstRow = view->currentIndex();
+    QVERIFY(firstRow.parent().isValid());
+    view->setCurrentIndex(firstRow.parent());
+    QVERIFY(f.form->grdMain->onGroupRow());
+    for (auto* b : {f.form->btnEdit, f.form->btnDelete, f.form->btnLio})
+        QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+    QVERIFY(f.form->btnNew->isEnabled());
+    view->setCurrentIndex(firstRow);
+    for (auto* b : {f.form->btnEdit, f.form->btnDelete, f.form->btnLio})
+        QVERIFY2(b->isEnabled(), qPrintable(b->text()));
     QVERIFY(f.ui.verifyDone());
 }
 

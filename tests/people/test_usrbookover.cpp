@@ -1,4 +1,4 @@
-// The overdue list: which lendings the view counts as overdue (on the engine's own today),
+// The overdue list: which lendings the view counts as overdue (on the program's today),
 // newest first with a range on the lend date, the columns with the item kind, and a view that
 // delivers a column of the wrong kind failing to open while the form stays usable.
 
@@ -13,13 +13,16 @@ using namespace peoplefixture;
 
 namespace {
 
-// The view compares with the engine's local date, so the days are counted from the real today.
+// The view compares with the engine's today, which follows the program's clock: the fixture's
+// fixed day (PeopleData's clock).
+const QDate Today(2024, 3, 15);
+
 QDateTime daysAgo(int days, int hour = 0) {
-    return QDateTime(QDate::currentDate().addDays(-days), QTime(hour, 0));
+    return QDateTime(Today.addDays(-days), QTime(hour, 0));
 }
 
 QString dateText(int daysBack) {
-    return QDate::currentDate().addDays(-daysBack).toString(Qt::ISODate);
+    return Today.addDays(-daysBack).toString(Qt::ISODate);
 }
 
 } // namespace
@@ -101,8 +104,8 @@ void TestUsrBookOver::newestFirstWithinTheDateRange() {
     QCOMPARE(form->ADOQueryMain.fieldByName(u"usr"_s).asString(), u"孙八"_s);
 
     // From ten days back to two days back: the "To" day counts to its end, 14:00 included.
-    form->fromdtRange.from->setDate(QDate::currentDate().addDays(-10));
-    form->fromdtRange.to->setDate(QDate::currentDate().addDays(-2));
+    form->fromdtRange.from->setDate(Today.addDays(-10));
+    form->fromdtRange.to->setDate(Today.addDays(-2));
     form->btnRefresh->click();
     QCOMPARE(form->SqlText, u"select top 50 * from v_bill_lend_over where 1=1 and fromdt >= #"_s +
                                 dateText(10) + u"# and fromdt - 1 < #"_s + dateText(2) +

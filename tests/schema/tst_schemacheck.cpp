@@ -73,7 +73,8 @@ void TestSchemaCheck::damagedFileNamesWhatIsWrong_data() {
                        BillLendWith.arg(u"VARCHAR(255)"_s, u"DATETIME"_s)}
         << QStringList{u"Column bill_lend.todt is text of 255 characters"_s,
                        u"Column v_bill_lend.todt is text"_s,
-                       u"Column v_bill_lend_over.todt is text"_s};
+                       u"Column v_bill_lend_over.todt is text"_s,
+                       u"Column v_bill_lend_due.todt is text"_s};
     QTest::newRow("long text where the lists need short text")
         << QStringList{u"DROP TABLE base_usr"_s,
                        u"CREATE TABLE base_usr (oid INTEGER PRIMARY KEY, usr LONGTEXT, "
@@ -114,7 +115,19 @@ void TestSchemaCheck::damagedFileNamesWhatIsWrong_data() {
     QTest::newRow("view that cannot be read")
         << QStringList{u"DROP TABLE base_book"_s}
         << QStringList{u"Table base_book is missing."_s, u"The view v_bill_lend cannot be read"_s,
-                       u"The view v_bill_lend_over cannot be read"_s};
+                       u"The view v_bill_lend_over cannot be read"_s,
+                       u"The view v_bill_lend_due cannot be read"_s};
+    // What a version adds is checked from that version on: a file of the first version needs
+    // no renewals, a current one does.
+    QTest::newRow("renewal table missing") << QStringList{u"DROP TABLE bill_renew"_s}
+                                           << QStringList{u"Table bill_renew is missing."_s};
+    QTest::newRow("first version without the renewals")
+        << QStringList{u"DROP TABLE bill_renew"_s, u"DROP VIEW v_bill_lend_due"_s,
+                       u"PRAGMA user_version = 0"_s}
+        << QStringList{};
+    QTest::newRow("a version this program does not know")
+        << QStringList{u"PRAGMA user_version = 2"_s}
+        << QStringList{u"The file records schema version 2; this program knows versions 0 to 1."_s};
 }
 
 void TestSchemaCheck::damagedFileNamesWhatIsWrong() {

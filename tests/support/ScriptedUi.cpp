@@ -3,6 +3,7 @@
 #include "platform/gui/Form.h"
 
 #include <QCoreApplication>
+#include <QPrinter>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -18,27 +19,31 @@ ScriptedUi::~ScriptedUi() {
 }
 
 void ScriptedUi::expectInformation(const QString& text) {
-    queue_.push_back({Kind::Information, text, {}, 0, {}, {}});
+    queue_.push_back({Kind::Information, text, {}, 0, 0, {}});
 }
 
 void ScriptedUi::expectConfirm(const QString& text, bool answerYes) {
-    queue_.push_back({Kind::Confirm, text, {}, answerYes ? 1 : 0, {}, {}});
+    queue_.push_back({Kind::Confirm, text, {}, answerYes ? 1 : 0, 0, {}});
 }
 
-void ScriptedUi::expectRawBox(const QString& text, const QString& title, int answer) {
-    queue_.push_back({Kind::RawBox, text, title, answer, {}, {}});
+void ScriptedUi::expectRawBox(const QString& text, const QString& title, int flags, int answer) {
+    queue_.push_back({Kind::RawBox, text, title, answer, flags, {}});
 }
 
 void ScriptedUi::expectError(const QString& substring) {
-    queue_.push_back({Kind::Error, substring, {}, 0, {}, {}});
+    queue_.push_back({Kind::Error, substring, {}, 0, 0, {}});
 }
 
 void ScriptedUi::expectModal(std::function<void(QDialog&)> step) {
-    queue_.push_back({Kind::Modal, {}, {}, 0, std::move(step), {}});
+    queue_.push_back({Kind::Modal, {}, {}, 0, 0, std::move(step)});
 }
 
-void ScriptedUi::expectPrinter(std::function<void(QPrinter&)> step, bool answerPrint) {
-    queue_.push_back({Kind::Printer, {}, {}, answerPrint ? 1 : 0, {}, std::move(step)});
+void ScriptedUi::expectSaveFile(const QString& path) {
+    queue_.push_back({Kind::SaveFile, path, {}, 0, {}});
+}
+
+void ScriptedUi::expectPrint(const QString& pdfPath) {
+    queue_.push_back({Kind::Print, pdfPath, {}, 0, {}});
 }
 
 bool ScriptedUi::verifyDone() {
@@ -60,7 +65,9 @@ QString ScriptedUi::kindName(Kind kind) {
         return u"error box"_s;
     case Kind::Modal:
         return u"modal form"_s;
-    case Kind::Printer:
+    case Kind::SaveFile:
+        return u"save-file dialog"_s;
+    case Kind::Print:
         return u"print dialog"_s;
     }
     return {};
@@ -124,13 +131,16 @@ bool ScriptedUi::confirm(QWidget*, const QString& text) {
     return expected.answer != 0;
 }
 
-int ScriptedUi::rawMessageBox(QWidget*, const QString& text, const QString& title, int) {
+int ScriptedUi::rawMessageBox(QWidget*, const QString& text, const QString& title, int flags) {
     Expected expected;
     if (!take(Kind::RawBox, text, expected))
         return platform::RawBoxResultOk;
     if (expected.text != text || expected.title != title)
         failHere(u"raw box: expected \"%1\"/\"%2\", got \"%3\"/\"%4\""_s.arg(
             expected.text, expected.title, text, title));
+    else if (expected.flags != flags)
+        failHere(u"raw box \"%1\": expected flags 0x%2, got 0x%3"_s.arg(
+            text, QString::number(expected.flags, 16), QString::number(flags, 16)));
     return expected.answer;
 }
 
@@ -142,13 +152,21 @@ void ScriptedUi::showError(QWidget*, const QString& message) {
             u"error box: expected a message with \"%1\", got \"%2\""_s.arg(expected.text, message));
 }
 
+QString ScriptedUi::chooseSaveFile(QWidget*, const QString& caption, const QString&,
+                                   const QString&) {
+    Expected expected;
+    if (!take(Kind::SaveFile, caption, expected))
+        return {};
+    return expected.text;
+}
+
 bool ScriptedUi::choosePrinter(QWidget*, QPrinter& printer) {
     Expected expected;
-    if (!take(Kind::Printer, {}, expected))
+    if (!take(Kind::Print, printer.docName(), expected) || expected.text.isEmpty())
         return false;
-    if (expected.printerStep)
-        expected.printerStep(printer);
-    return expected.answer != 0;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(expected.text);
+    return true;
 }
 
 } // namespace testsupport

@@ -22,7 +22,8 @@ public:
 
     void expectInformation(const QString& text);
     void expectConfirm(const QString& text, bool answerYes);
-    void expectRawBox(const QString& text, const QString& title,
+    // A raw message box with these texts and exactly these RawBoxFlags (buttons and icon).
+    void expectRawBox(const QString& text, const QString& title, int flags,
                       int answer = platform::RawBoxResultOk);
     // An error box whose message contains the given text.
     void expectError(const QString& substring);
@@ -39,9 +40,10 @@ public:
         });
     }
 
-    // The print dialog: the step sets up the printer (a PDF file, say); answerPrint says
-    // whether the user pressed print.
-    void expectPrinter(std::function<void(QPrinter&)> step, bool answerPrint = true);
+    // The save-file dialog, answered with path (empty: the user cancelled).
+    void expectSaveFile(const QString& path);
+    // The print dialog, answered by printing to the PDF file pdfPath (empty: cancelled).
+    void expectPrint(const QString& pdfPath);
 
     // Fails (and returns false) when expected prompts are left over or something failed.
     bool verifyDone();
@@ -57,17 +59,19 @@ public:
     int rawMessageBox(QWidget* parent, const QString& text, const QString& title,
                       int flags) override;
     void showError(QWidget* parent, const QString& message) override;
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& suggestedName,
+                           const QString& filter) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 
 private:
-    enum class Kind { Information, Confirm, RawBox, Error, Modal, Printer };
+    enum class Kind { Information, Confirm, RawBox, Error, Modal, SaveFile, Print };
     struct Expected {
         Kind kind;
         QString text;
         QString title;
         int answer = 0;
+        int flags = 0;
         std::function<void(QDialog&)> step;
-        std::function<void(QPrinter&)> printerStep;
     };
 
     static QString kindName(Kind kind);
