@@ -209,9 +209,10 @@ void TestLabelU::everyRowShownDecodesBack() {
     numbers.sort();
     QCOMPARE(decodedNumbers(pdf, &pages), numbers);
     QCOMPARE(pages, 2);
-    // A4 at 300 dpi: 2480 x 3508 pixels.
+    // A4 at 300 dpi: 2480 x 3508 pixels, give or take the rounding of the last one.
     const QImage page(lib.data.folder.path(u"page-1.png"_s));
-    QCOMPARE(page.size(), QSize(2480, 3508));
+    QCOMPARE(page.width(), 2480);
+    QVERIFY(qAbs(page.height() - 3508) <= 1);
     const QString text = pdfText(pdf);
     for (const QString& name : {u"三国演义"_s, u"红楼梦"_s, u"水浒传"_s, u"书名25《论语》“注”"_s})
         QVERIFY2(text.contains(name.normalized(QString::NormalizationForm_KC)),
