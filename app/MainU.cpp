@@ -4,6 +4,7 @@
 #include "framework/BaseToolU.h"
 #include "framework/DataModule.h"
 #include "lending/BookU.h"
+#include "lending/ScanU.h"
 #include "lending/UsrBookOverU.h"
 #include "lending/UsrU.h"
 #include "platform/gui/Ui.h"
@@ -43,6 +44,7 @@ TfrmMain::TfrmMain(QWidget* owner) : TfrmBase(owner) {
     btnOver = addButton(u"btnOver"_s, u"超期未归还提醒"_s);
     btnSet = addButton(u"btnSet"_s, u"设置"_s);
     btnLink = addButton(u"btnLink"_s, u"桌面快捷方式"_s);
+    btnScan = addButton(u"btnScan"_s, u"扫码借还"_s);
     buttons->addStretch(1);
 
     WebBrowser1 = new platform::WebPage(this);
@@ -59,6 +61,7 @@ TfrmMain::TfrmMain(QWidget* owner) : TfrmBase(owner) {
     btnOver->setOnClick([this] { btnOverClick(); });
     btnSet->setOnClick([this] { btnSetClick(); });
     btnLink->setOnClick([this] { btnLinkClick(); });
+    btnScan->setOnClick([this] { btnScanClick(); });
 }
 
 framework::TMcxButton* TfrmMain::addButton(const QString& name, const QString& caption) {
@@ -161,6 +164,12 @@ void TfrmMain::btnSetClick() {
     form->RecordKey = u"1"_s;
     if (platform::ui().execModal(*form) == framework::SavedResult)
         LoadParams();
+}
+
+void TfrmMain::btnScanClick() {
+    auto form = platform::createForm<TfrmScan>(this);
+    form->setWindowTitle(btnScan->text());
+    platform::ui().execModal(*form);
 }
 
 void TfrmMain::btnLinkClick() {

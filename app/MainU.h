@@ -11,7 +11,7 @@ namespace platform {
 class WebPage;
 }
 
-// The home screen: the five buttons that open the working forms, and the maker's web page.
+// The home screen: the six buttons that open the working forms, and the maker's web page.
 class TfrmMain : public framework::TfrmBase {
     Q_OBJECT
 public:
@@ -24,6 +24,7 @@ public:
     framework::TMcxButton* btnOver;
     framework::TMcxButton* btnSet;
     framework::TMcxButton* btnLink;
+    framework::TMcxButton* btnScan;
     platform::WebPage* WebBrowser1;
 
     void LoadParams();
@@ -42,6 +43,7 @@ public:
     virtual void btnOverClick();
     virtual void btnSetClick();
     virtual void btnLinkClick();
+    virtual void btnScanClick();
 
     static constexpr int ButtonWidth = 141;
     static constexpr int ButtonHeight = 39;

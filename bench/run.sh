@@ -43,7 +43,7 @@ if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; th
 fi
 [ -f "$build/build.ninja" ] || cmake --preset release >/dev/null
 cmake --build --preset release --target quillet quillet-db bench_catalogue bench_records \
-    bench_saves bench_memory bench_program_memory bench_startup bench_desks >/dev/null
+    bench_saves bench_scan bench_memory bench_program_memory bench_startup bench_desks >/dev/null
 
 mkdir -p "$data"
 demo() {
@@ -77,6 +77,7 @@ for size in $sizes; do
         scratch=$data/scratch.db
         cp "$file" "$scratch"
         "$build/bench/bench_saves" "$scratch" "${common[@]}"
+        "$build/bench/bench_scan" "$scratch" "${common[@]}"
         rm -f "$scratch"
         "$build/bench/bench_memory" "$file"
         "${display[@]}" "$build/bench/bench_program_memory" "$file" "$build/app/quillet" --runs 3

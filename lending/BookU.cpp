@@ -2,6 +2,7 @@
 
 #include "BookEditU.h"
 #include "BorrowerList.h"
+#include "LabelU.h"
 #include "LendingRules.h"
 #include "LinU.h"
 #include "LioU.h"
@@ -14,6 +15,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 using framework::dm;
@@ -67,6 +69,10 @@ TfrmBook::TfrmBook(QWidget* owner) : TfrmBaseList(owner) {
     btnRenew->setOnClick([this] { btnRenewClick(); });
     for (framework::TMcxButton* button : {btnLout, btnLin, btnLio, btnRenew})
         addRowAction(button);
+    btnLabel = addMenuButton(u"btnLabel"_s, u"打印标签"_s);
+    btnLabel->setOnClick([this] { btnLabelClick(); });
+    // Ctrl and Shift select several rows, whose labels are then printed alone.
+    grdMain->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     buildFilters();
 
@@ -226,6 +232,13 @@ void TfrmBook::btnLioClick() {
     history->setWindowTitle(current(u"onm"_s) + u" - "_s + btnLio->text());
     history->edtbookid->setValue(ADOQueryMain.fieldByName(u"oid"_s).asInteger());
     platform::ui().execModal(*history);
+}
+
+void TfrmBook::btnLabelClick() {
+    auto form = platform::createForm<TfrmLabel>(this);
+    form->setWindowTitle(windowTitle() + u" - "_s + btnLabel->text());
+    form->Labels = lending::labelsOfGrid(*grdMain);
+    platform::ui().execModal(*form);
 }
 
 void TfrmBook::btnLoutClick() {

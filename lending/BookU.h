@@ -18,6 +18,7 @@ public:
     framework::TMcxButton* btnLin;   // "归还"
     framework::TMcxButton* btnLio;   // "借还记录"
     framework::TMcxButton* btnRenew; // "续借"; off on a file without renewals
+    framework::TMcxButton* btnLabel; // "打印标签"
 
     framework::TMLabel* lblOno;
     framework::TMcxTextEdit* McxTextEdit1; // number contains
@@ -42,6 +43,7 @@ public:
     virtual void btnLinClick();
     virtual void btnLioClick();
     virtual void btnRenewClick();
+    virtual void btnLabelClick();
     virtual void edtPyPropertiesChange();
     // Fills cbUsr: the empty item, then up to 200 people; the first match chosen when filtering.
     void LoadBorrowerFilter();

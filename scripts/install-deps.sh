@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-webengine-dev qt6-webengine-dev-tools
     libgl-dev libsqlcipher-dev sqlcipher
-    fonts-noto-cjk xvfb xauth x11-utils imagemagick python3
+    fonts-noto-cjk fonts-dejavu-core xvfb xauth x11-utils imagemagick python3
     dbus-bin at-spi2-core python3-pyatspi python3-xlib desktop-file-utils
     time valgrind
     libpq-dev postgresql-15

@@ -31,6 +31,17 @@ quillet_test(test_faults SOURCES catalogue/test_faults.cpp ${CATALOGUE_FIXTURE}
              LIBS ${CATALOGUE_LIBS})
 quillet_test(test_hostileinput SOURCES catalogue/test_hostileinput.cpp catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS quillet_app Qt6::WebEngineWidgets ${CATALOGUE_LIBS})
+# The scan desk, through the lend-out and return forms' saves.
+quillet_test(test_scanu SOURCES catalogue/test_scanu.cpp catalogue/BookFixture.h
+             ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
+# Labels printed to PDF and read back with the tools a fresh machine gets from install-deps.
+find_program(PDFTOPPM pdftoppm REQUIRED)
+find_program(PDFTOTEXT pdftotext REQUIRED)
+find_program(ZBARIMG zbarimg REQUIRED)
+quillet_test(test_labelu SOURCES catalogue/test_labelu.cpp catalogue/BookFixture.h
+             ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
+target_compile_definitions(test_labelu PRIVATE PDFTOPPM="${PDFTOPPM}" PDFTOTEXT="${PDFTOTEXT}"
+                                               ZBARIMG="${ZBARIMG}")
 quillet_test(test_typeddates SOURCES catalogue/test_typeddates.cpp catalogue/BookFixture.h
              ${CATALOGUE_FIXTURE} LIBS ${CATALOGUE_LIBS})
 quillet_test(test_renewals SOURCES catalogue/test_renewals.cpp catalogue/BookFixture.h

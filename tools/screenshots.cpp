@@ -11,12 +11,14 @@
 #include "framework/DataModule.h"
 #include "lending/BookEditU.h"
 #include "lending/BookU.h"
+#include "lending/LabelU.h"
 #include "lending/LinU.h"
 #include "lending/LioU.h"
 #include "lending/LoutU.h"
 #include "lending/OverdueWarning.h"
 #include "lending/Reminders.h"
 #include "lending/RenewU.h"
+#include "lending/ScanU.h"
 #include "lending/UsrBookOverU.h"
 #include "lending/UsrBookU.h"
 #include "lending/UsrEditU.h"
@@ -24,6 +26,7 @@
 #include "platform/data/SqlQuote.h"
 #include "platform/gui/Ui.h"
 #include "platform/os/Clock.h"
+#include "platform/os/LabelSheet.h"
 #include "platform/os/WebEngineSetup.h"
 #include "platform/os/WebPage.h"
 #include "schema/DataFile.h"
@@ -31,8 +34,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 
@@ -236,6 +242,58 @@ int main(int argc, char* argv[]) {
         settle(500);
         ok &= save(*box, folder, u"jet4-takeover"_s);
         box->close();
+    }
+
+    {
+        // Labels: the form as the catalogue opens it, and the first sheet drawn as it prints.
+        auto form = platform::createForm<TfrmLabel>(book.get());
+        form->setWindowTitle(book->windowTitle() + u" - "_s + book->btnLabel->text());
+        form->Labels = lending::labelsOfGrid(*book->grdMain);
+        ok &= snap(*form, form->size(), folder, u"labels-form"_s);
+        const platform::LabelSheetLayout layout = form->SheetLayout();
+        const QSizeF paper = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+        const double dotsPerMm = 4.4; // about 112 dpi: the whole sheet on a screen
+        QImage sheet((paper * dotsPerMm).toSize(), QImage::Format_RGB32);
+        sheet.setDotsPerMeterX(int(dotsPerMm * 1000));
+        sheet.setDotsPerMeterY(int(dotsPerMm * 1000));
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0xc8, 0xc8, 0xc8), 1, Qt::DashLine)); // where to cut
+        for (int i = 0; i < layout.perPage(); ++i) {
+            const QRectF cell = platform::labelCellMm(layout, paper, i);
+            painter.drawRect(QRectF(cell.topLeft() * dotsPerMm, cell.size() * dotsPerMm));
+        }
+        platform::paintLabelPage(painter, layout, paper, dotsPerMm, form->Labels, 0);
+        painter.end();
+        const QString path = folder + u"/labels.png"_s;
+        const bool saved = sheet.save(path);
+        std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write",
+                     qPrintable(path));
+        ok &= saved;
+    }
+    {
+        // The scan desk after a return, while it asks whom to lend the next item to. It saves
+        // into the demo file, so it comes last.
+        auto desk = platform::createForm<TfrmScan>(main.get());
+        desk->setWindowTitle(main->btnScan->text());
+        desk->resize(820, 640);
+        desk->show();
+        settle(300);
+        const auto scan = [&desk](const QString& number) {
+            desk->edtScan->setText(number);
+            QTest::keyClick(desk->edtScan, Qt::Key_Return);
+        };
+        scan(pick(dm, u"select ono from base_book where oid = "_s + lentItem));
+        QTest::keyClick(desk->edtScan, Qt::Key_Return);
+        scan(pick(dm, u"select ono from base_book where oid = "_s + freeItem));
+        const QString pinyin =
+            pick(dm, u"select py from base_usr where py <> '' order by usr limit 1"_s);
+        QTest::keyClicks(desk->edtPy, pinyin.left(3));
+        QTest::keyClick(desk->edtPy, Qt::Key_Return);
+        settle(600);
+        ok &= save(*desk, folder, u"scan-desk"_s);
+        desk->close();
     }
 
     main->close();

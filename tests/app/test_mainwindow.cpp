@@ -4,11 +4,13 @@
 #include "app/MainU.h"
 #include "app/SetU.h"
 #include "framework/BaseToolU.h"
+#include "lending/ScanU.h"
 #include "platform/gui/Ui.h"
 #include "platform/os/WebEngineSetup.h"
 #include "platform/os/WebPage.h"
 #include "support/ScriptedUi.h"
 
+#include <QBoxLayout>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -56,6 +58,7 @@ private slots:
     void shortcutIsWrittenAtCloseWhenNotPressed();
     void unwritableDesktopStillLetsTheWindowClose();
     void homePageShowsTheFiguresWhenThePageFails();
+    void scanDeskIsTheSixthButton();
 };
 
 void TestMainWindow::loadParamsNamesTheApplication_data() {
@@ -314,6 +317,29 @@ void TestMainWindow::homePageShowsTheFiguresWhenThePageFails() {
     QVERIFY(shown.contains(u"3\n在用图书"_s) || shown.contains(u"3 在用图书"_s));
     main->btnLink->setEnabled(false);
     main->close();
+    QVERIFY(ui.verifyDone());
+}
+
+void TestMainWindow::scanDeskIsTheSixthButton() {
+    testsupport::AppFixture app;
+    testsupport::ScriptedUi ui;
+    auto main = platform::createForm<TfrmMain>(nullptr);
+    main->btnLink->setEnabled(false);
+    const QList<framework::TMcxButton*> buttons{main->btnBook, main->btnUsr,  main->btnOver,
+                                                main->btnSet,  main->btnLink, main->btnScan};
+    const auto* row = qobject_cast<QBoxLayout*>(main->MPanel1->layout());
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        QCOMPARE(row->indexOf(buttons[i]), int(i));
+    QCOMPARE(main->btnScan->text(), u"扫码借还"_s);
+    QCOMPARE(main->btnScan->accessibleName(), u"扫码借还"_s);
+    QCOMPARE(main->btnScan->size(), QSize(TfrmMain::ButtonWidth, TfrmMain::ButtonHeight));
+    ui.expectModalOf<TfrmScan>([&](TfrmScan& desk) {
+        QCOMPARE(desk.windowTitle(), u"扫码借还"_s);
+        QCOMPARE(desk.parent(), main.get());
+        QCOMPARE(desk.focusWidget(), desk.edtScan); // waiting for the first scan
+        QTest::keyClick(desk.edtScan, Qt::Key_Escape);
+    });
+    main->btnScan->Click();
     QVERIFY(ui.verifyDone());
 }
 

@@ -20,7 +20,7 @@ def run(quillet, quillet_db):
         main_window = program.window("图书Quillet - 公司名称")
         check_equal(web.request("/app/book/main/"), {"q": "", "c": "公司名称"},
                     "the main page's query on a fresh database")
-        for caption in ("图书", "人员", "超期未归还提醒", "设置", "桌面快捷方式"):
+        for caption in ("图书", "人员", "超期未归还提醒", "设置", "桌面快捷方式", "扫码借还"):
             find(main_window, caption, ["push button"])
         check_all_named(main_window)
 

@@ -39,11 +39,11 @@ void ScriptedUi::expectModal(std::function<void(QDialog&)> step) {
 }
 
 void ScriptedUi::expectSaveFile(const QString& path) {
-    queue_.push_back({Kind::SaveFile, path, {}, 0, {}});
+    queue_.push_back({Kind::SaveFile, path, {}, 0, 0, {}});
 }
 
 void ScriptedUi::expectPrint(const QString& pdfPath) {
-    queue_.push_back({Kind::Print, pdfPath, {}, 0, {}});
+    queue_.push_back({Kind::Print, pdfPath, {}, 0, 0, {}});
 }
 
 bool ScriptedUi::verifyDone() {
