@@ -122,7 +122,7 @@ void TfrmRenew::btnSaveClick() {
         return;
     }
     save_.run(
-        *this, dm().ADOConnectionMain, [this] { return lendingRefusal(); },
+        *this, dm().ADOConnectionMain, bookid.toLongLong(), [this] { return lendingRefusal(); },
         [this] { writeLending(); }, [this] { Write(); });
 }
 

@@ -157,7 +157,7 @@ void TestDeskIni::refusedIniIsToldAndEndsTheProgram() {
              kEveryone);
     const app::DatabaseChoice choice = app::chooseDatabase(appDir);
     testsupport::ScriptedUi ui;
-    ui.expectRawBox(choice.refusal, u"提示"_s);
+    ui.expectRawBox(choice.refusal, u"提示"_s, platform::RawBoxOk | platform::RawBoxIconNone);
     Tdm dm(appDir + u"quillet"_s, {});
     QVERIFY(!dm.DataModuleCreate());
     QVERIFY(ui.verifyDone());
@@ -184,7 +184,8 @@ void TestDeskIni::unreachableServerGivesTheStartupBox() {
     const QString appDir = folder.root() + u'/';
     writeIni(appDir + app::DeskIniFileName, "[server]\nurl=" + url.toUtf8() + "\n", kOwnerOnly);
     testsupport::ScriptedUi ui;
-    ui.expectRawBox(u"提示"_s, u"无法找到数据库，系统将关闭！"_s);
+    ui.expectRawBox(u"提示"_s, u"无法找到数据库，系统将关闭！"_s,
+                    platform::RawBoxOk | platform::RawBoxIconNone);
     Tdm dm(appDir + u"quillet"_s, {});
     QVERIFY(!dm.DataModuleCreate());
     QVERIFY(ui.verifyDone());
@@ -274,7 +275,8 @@ void TestDeskIni::serverThatCannotBeOpenedGivesTheStartupBox() {
     const QString appDir = folder.root() + u'/';
     writeIni(appDir + app::DeskIniFileName, "[server]\nurl=" + url.toUtf8() + "\n", kOwnerOnly);
     testsupport::ScriptedUi ui;
-    ui.expectRawBox(u"提示"_s, u"无法找到数据库，系统将关闭！"_s);
+    ui.expectRawBox(u"提示"_s, u"无法找到数据库，系统将关闭！"_s,
+                    platform::RawBoxOk | platform::RawBoxIconNone);
     Tdm dm(appDir + u"quillet"_s, {});
     QVERIFY(!dm.DataModuleCreate());
     QVERIFY(ui.verifyDone());
