@@ -314,13 +314,13 @@ void TestScanU::borrowerNeedsAFilterOrAChoice() {
     press(*desk, Qt::Key_Return);
     QCOMPARE(desk->step(), Step::Borrower);
     QCOMPARE(desk->lblMessage->text(), u"请先输入借出人的姓名或拼音。"_s);
-    // Chosen with the arrow keys from the whole list: O'Brien, 张三, 李四, 王五.
+    // Chosen with the arrow keys from the whole list, in pinyin order: 李四, 王五, 张三, O'Brien.
     press(*desk, Qt::Key_Down);
     press(*desk, Qt::Key_Down);
     QCOMPARE(desk->focusWidget(), desk->edtPy);
     press(*desk, Qt::Key_Return);
     QCOMPARE(desk->step(), Step::Lend);
-    QVERIFY(desk->lblMessage->text().contains(u"李四"_s));
+    QVERIFY(desk->lblMessage->text().contains(u"张三"_s));
     // Typing again goes back to choosing; a filter nobody matches says so.
     type(*desk, u"qqq"_s);
     QCOMPARE(desk->step(), Step::Borrower);

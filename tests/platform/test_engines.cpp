@@ -145,7 +145,8 @@ void TestEngines::schemaOnBothEngines() {
         const std::vector<QString> problems = schema::checkSchema(c);
         QVERIFY2(problems.empty(),
                  qPrintable(QStringList(problems.begin(), problems.end()).join(u'\n')));
-        QCOMPARE(c.objectNames(u"view"_s), (QStringList{u"v_bill_lend"_s, u"v_bill_lend_over"_s}));
+        QCOMPARE(c.objectNames(u"view"_s),
+                 (QStringList{u"v_bill_lend"_s, u"v_bill_lend_due"_s, u"v_bill_lend_over"_s}));
         QVERIFY(c.objectNames(u"index"_s).contains(u"ix_base_usr_usr"_s));
         QCOMPARE(c.integrityCheck(), u"ok"_s);
     });
@@ -472,10 +473,10 @@ void TestEngines::countAndSchemaVersion() {
     onBoth([&](Connection& c) {
         QCOMPARE(countRows(c, u"select * from base_book where usr is null and oid < 8"_s), 3);
         QCOMPARE(countRows(c, u"select top 2 * from base_usr order by usr"_s), 2);
-        QCOMPARE(c.schemaVersion(), 0);
+        QCOMPARE(c.schemaVersion(), schema::CurrentVersion);
         c.setSchemaVersion(3);
         QCOMPARE(c.schemaVersion(), 3);
-        c.setSchemaVersion(0);
+        c.setSchemaVersion(schema::CurrentVersion);
     });
 }
 
