@@ -58,6 +58,9 @@ void makeDeskRole(platform::Connection& connection, const QString& role) {
     connection.executeNative(u"grant select, insert, update, delete on table %1 to %2"_s.arg(
         tables.join(u", "_s), name));
     connection.executeNative(u"grant select on table %1 to %2"_s.arg(views.join(u", "_s), name));
+    // The program reads the schema version at start to switch its newer functions on.
+    connection.executeNative(
+        u"grant select on table %1 to %2"_s.arg(quotedName(schema::schemaVersionTable()), name));
 }
 
 QString columnList(const schema::TableSpec& table) {

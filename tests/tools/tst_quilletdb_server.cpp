@@ -318,6 +318,14 @@ void TestQuilletDbServer::deskRoleWorksRowsButChangesNoSchema() {
         q.open();
         q.close();
     }
+    // The program reads the schema version at start and renews through the renewal table.
+    QCOMPARE(desk.schemaVersion(), schema::CurrentVersion);
+    q.setSql(u"select * from bill_renew where oid = 0"_s);
+    q.open();
+    q.append();
+    q.fieldByName(u"lendid"_s).setAsInteger(1);
+    q.post();
+    q.close();
     desk.lockRow(u"base_book"_s, item);
     platform::Query remove(&desk);
     remove.setSql(u"delete from bill_lend where oid = 1"_s);
