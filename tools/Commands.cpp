@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -320,43 +321,59 @@ int runUpgrade(const ToolCommand& command, QTextStream& out) {
     // Only a file the program could use is upgraded: what its version holds must be there.
     const std::vector<QString> problems = schema::checkSchema(connection);
     if (!problems.empty()) {
-        QString text = u"%1 is not a database this tool can upgrade:"_s.arg(shown(command.file));
+        QString text =
+            u"%1 is not a database this tool can upgrade:"_s.arg(shownTarget(command.file));
         for (const auto& problem : problems)
             text += u"\n  "_s + problem;
         throw ToolError(text);
     }
     if (version == schema::CurrentVersion) {
         out << u"%1 is at schema version %2, the current one; nothing to do."_s
-                   .arg(shown(command.file))
+                   .arg(shownTarget(command.file))
                    .arg(version)
             << u'\n';
         return ExitOk;
     }
 
-    const QString backup = upgradeBackupPath(command.file, version);
+    const bool server = connection.isServer();
+    // A server database is backed up into an encrypted file in the current folder, named after
+    // the database, as `backup URL DEST` writes one.
+    const QString backup = upgradeBackupPath(
+        server ? QUrl(command.file).path().section(u'/', -1) + u".dll"_s : command.file, version);
     try {
-        platform::backupDatabase(connection, backup);
+        if (server) {
+            copyServerToFile(command.file, backup);
+            checkCopy(backup);
+        } else {
+            platform::backupDatabase(connection, backup);
+        }
     } catch (const platform::DbError& error) {
         throw ToolError(
             u"Could not back up %1 before the upgrade, so it was left as it was: %2"_s.arg(
-                shown(command.file), error.message()));
+                shownTarget(command.file), error.message()));
+    } catch (const ToolError& error) {
+        throw ToolError(
+            u"Could not back up %1 before the upgrade, so it was left as it was: %2"_s.arg(
+                shownTarget(command.file), error.message()));
     }
 
     {
         platform::Transaction transaction(connection);
         schema::upgradeSchema(connection, schema::CurrentVersion);
+        if (server)
+            grantNewerObjects(connection, version);
         const std::vector<QString> after = schema::checkSchema(connection);
         if (!after.empty())
-            throw ToolError(
-                u"The upgrade of %1 was rolled back: %2"_s.arg(shown(command.file), after.front()));
+            throw ToolError(u"The upgrade of %1 was rolled back: %2"_s.arg(
+                shownTarget(command.file), after.front()));
         transaction.commit();
     }
     QStringList steps;
     for (const auto& step : schema::upgradeSteps())
         if (step.to > version)
             steps << u"version %1: %2"_s.arg(step.to).arg(step.what);
-    out << u"Upgraded %1 from schema version %2 to %3 (%4). The file as it was is kept in %5."_s
-               .arg(shown(command.file))
+    out << u"Upgraded %1 from schema version %2 to %3 (%4). What it held before is kept in %5."_s
+               .arg(shownTarget(command.file))
                .arg(version)
                .arg(schema::CurrentVersion)
                .arg(steps.join(u"; "_s), shown(backup))

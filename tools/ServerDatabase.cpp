@@ -42,6 +42,35 @@ QStringList tablesHeld(const platform::Connection& connection) {
     return held;
 }
 
+} // namespace
+
+void grantNewerObjects(platform::Connection& connection, int fromVersion) {
+    // The desk roles are those that may write the lendings; they get the same rights on what
+    // the upgrade added as makeDeskRole gives on a new database.
+    const QStringList grantees =
+        connection
+            .nativeValue(u"select string_agg(distinct grantee, ',') from "
+                         u"information_schema.role_table_grants where table_name = 'bill_lend' "
+                         u"and privilege_type = 'INSERT' and grantee <> current_user"_s)
+            .toString()
+            .split(u',', Qt::SkipEmptyParts);
+    const schema::Schema& schema = schema::quilletSchema();
+    for (const QString& grantee : grantees) {
+        const QString name = quotedName(grantee);
+        for (const auto& table : schema.tables)
+            if (table.since > fromVersion)
+                connection.executeNative(
+                    u"grant select, insert, update, delete on table %1 to %2"_s.arg(
+                        quotedName(table.name), name));
+        for (const auto& view : schema.views)
+            if (view.since > fromVersion)
+                connection.executeNative(
+                    u"grant select on table %1 to %2"_s.arg(quotedName(view.name), name));
+    }
+}
+
+namespace {
+
 void makeDeskRole(platform::Connection& connection, const QString& role) {
     const schema::Schema& schema = schema::quilletSchema();
     QStringList tables;
@@ -174,7 +203,11 @@ qint64 copyRows(platform::Connection& source, platform::Connection& target) {
     qint64 copied = 0;
     {
         platform::Query rows(&source);
+        // A source of an older version lacks the newer tables; the copy has them, empty.
+        const int sourceVersion = source.schemaVersion();
         for (const auto& table : schema.tables) {
+            if (table.since > sourceVersion)
+                continue;
             readTable(rows, table);
             QStringList columns;
             for (const auto& column : table.columns)
@@ -198,7 +231,10 @@ qint64 copyRows(platform::Connection& source, platform::Connection& target) {
 QString compareRows(platform::Connection& a, platform::Connection& b) {
     platform::Query left(&a);
     platform::Query right(&b);
+    const int version = std::min(a.schemaVersion(), b.schemaVersion());
     for (const auto& table : schema::quilletSchema().tables) {
+        if (table.since > version)
+            continue;
         readTable(left, table);
         readTable(right, table);
         if (left.recordCount() != right.recordCount())

@@ -23,6 +23,10 @@ void createServerDatabase(const QString& url, const QString& companyName, const 
                           const QString& deskRole,
                           const std::function<void(platform::Connection&)>& fill);
 
+// After an upgrade of a server database from fromVersion: gives every desk role (a role that may
+// write the lendings) the rights on the tables and views the upgrade added.
+void grantNewerObjects(platform::Connection& connection, int fromVersion);
+
 // For copy: like createServerDatabase without a role, but a database that init made and no
 // desk has written to yet (the tables whole, no rows but the settings row) is taken as empty
 // too, so an administrator can make the desk role with init first and copy the rows in after.

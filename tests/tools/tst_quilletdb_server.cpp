@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 
@@ -91,6 +92,7 @@ private slots:
     void copyFileToServerAndBack();
     void copyRefusesADatabaseWithRows();
     void deskRoleWorksRowsButChangesNoSchema();
+    void upgradeBringsAnOlderServerDatabaseUpToDate();
 };
 
 void TestQuilletDbServer::initTestCase() {
@@ -367,6 +369,73 @@ void TestQuilletDbServer::deskRoleWorksRowsButChangesNoSchema() {
     platform::Connection empty;
     open(empty, second);
     QVERIFY(empty.objectNames(u"table"_s).isEmpty());
+}
+
+void TestQuilletDbServer::upgradeBringsAnOlderServerDatabaseUpToDate() {
+    const QString url = newDatabase(u"old_desks"_s);
+    const Run made = runDb({u"init"_s, url, u"--desk-role"_s, u"desk_old"_s});
+    QVERIFY2(made.exitCode == 0, qPrintable(described(made)));
+    // As an older tool left it: no renewal table, no due-soon view, version 0; and a row.
+    {
+        platform::Connection db;
+        open(db, url);
+        db.executeNative(u"drop view v_bill_lend_due"_s);
+        db.executeNative(u"drop table bill_renew"_s);
+        db.setSchemaVersion(0);
+        db.executeNative(u"insert into base_usr (usr, py) values ('O''Brien', 'ob')"_s);
+    }
+
+    testsupport::TempFolder folder;
+    const auto upgrade = [&] {
+        QProcess process;
+        process.setWorkingDirectory(folder.path(QString()));
+        process.start(QStringLiteral(QUILLET_DB_PATH), {u"upgrade"_s, url});
+        Run run;
+        if (process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit) {
+            run.exitCode = process.exitCode();
+            run.out = QString::fromUtf8(process.readAllStandardOutput());
+            run.err = QString::fromUtf8(process.readAllStandardError());
+        }
+        return run;
+    };
+    const Run upgraded = upgrade();
+    QVERIFY2(upgraded.exitCode == 0, qPrintable(described(upgraded)));
+    {
+        platform::Connection db;
+        open(db, url);
+        QCOMPARE(db.schemaVersion(), schema::CurrentVersion);
+        const auto problems = schema::checkSchema(db);
+        QVERIFY2(problems.empty(),
+                 qPrintable(QStringList(problems.begin(), problems.end()).join(u"; "_s)));
+    }
+    // The backup beside the tool holds the rows as they were and opens with the program's
+    // password.
+    const QStringList backups =
+        QDir(folder.path(QString())).entryList({u"old_desks-v0-before-upgrade-*.dll"_s});
+    QCOMPARE(backups.size(), 1);
+    {
+        platform::Connection copy;
+        open(copy, folder.path(backups.front()));
+        QCOMPARE(
+            copy.nativeValue(u"select count(*) from base_usr where usr = 'O''Brien'"_s).toInt(), 1);
+    }
+    // The desks renew on the upgraded server.
+    platform::Connection desk;
+    open(desk, testsupport::sharedServer().url(u"old_desks"_s, u"desk_old"_s));
+    QCOMPARE(desk.schemaVersion(), schema::CurrentVersion);
+    platform::Query renew(&desk);
+    renew.setSql(u"select * from bill_renew where oid = 0"_s);
+    renew.open();
+    renew.append();
+    renew.fieldByName(u"lendid"_s).setAsInteger(1);
+    renew.post();
+    renew.close();
+    renew.setSql(u"select * from v_bill_lend_due where 1=1"_s);
+    renew.open();
+
+    const Run again = upgrade();
+    QVERIFY2(again.exitCode == 0 && again.out.contains(u"nothing to do"_s),
+             qPrintable(described(again)));
 }
 
 QTEST_MAIN(TestQuilletDbServer)
