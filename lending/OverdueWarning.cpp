@@ -21,7 +21,9 @@ bool confirmLending(QWidget* parent, platform::Connection& connection, const QSt
     if (!renewalsEnabled())
         return true;
     const int count = overdueCount(connection, borrower);
-    return count == 0 || platform::ui().confirm(parent, overdueWarningText(borrower, count));
+    // 否 by default: at the scan desk the next scan's Enter may reach this box first.
+    return count == 0 ||
+           platform::ui().confirmNoByDefault(parent, overdueWarningText(borrower, count));
 }
 
 } // namespace lending

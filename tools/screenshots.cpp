@@ -177,7 +177,8 @@ int main(int argc, char* argv[]) {
         const QString late = pick(dm, u"select usr from v_bill_lend_over group by usr "
                                       u"order by count(*) desc limit 1"_s);
         const int count = lending::overdueCount(dm.ADOConnectionMain, late);
-        auto box = platform::makeConfirmBox(book.get(), lending::overdueWarningText(late, count));
+        auto box =
+            platform::makeConfirmBox(book.get(), lending::overdueWarningText(late, count), true);
         box->show();
         settle(500);
         ok &= save(*box, folder, u"lend-warning"_s);

@@ -46,10 +46,17 @@ public:
     }
 
     bool confirm(QWidget* parent, const QString& text) override {
-        auto box = makeConfirmBox(parent, text);
-        box->exec();
-        return box->clickedButton() != nullptr &&
-               box->buttonRole(box->clickedButton()) == QMessageBox::YesRole;
+        return answeredYes(*makeConfirmBox(parent, text));
+    }
+
+    bool confirmNoByDefault(QWidget* parent, const QString& text) override {
+        return answeredYes(*makeConfirmBox(parent, text, true));
+    }
+
+    static bool answeredYes(QMessageBox& box) {
+        box.exec();
+        return box.clickedButton() != nullptr &&
+               box.buttonRole(box.clickedButton()) == QMessageBox::YesRole;
     }
 
     int rawMessageBox(QWidget* parent, const QString& text, const QString& title,
@@ -82,6 +89,10 @@ UiServices* current = nullptr;
 QString title;
 
 } // namespace
+
+bool UiServices::confirmNoByDefault(QWidget* parent, const QString& text) {
+    return confirm(parent, text);
+}
 
 QString UiServices::chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) {
     return {};
@@ -127,11 +138,12 @@ std::unique_ptr<QMessageBox> makeInformationBox(QWidget* parent, const QString& 
     return box;
 }
 
-std::unique_ptr<QMessageBox> makeConfirmBox(QWidget* parent, const QString& text) {
+std::unique_ptr<QMessageBox> makeConfirmBox(QWidget* parent, const QString& text,
+                                            bool noByDefault) {
     auto box = makeBox(parent, QMessageBox::Question, u"确认"_s, text);
     QPushButton* yes = box->addButton(u"是"_s, QMessageBox::YesRole);
     QPushButton* no = box->addButton(u"否"_s, QMessageBox::NoRole);
-    box->setDefaultButton(yes);
+    box->setDefaultButton(noByDefault ? no : yes);
     box->setEscapeButton(no);
     return box;
 }

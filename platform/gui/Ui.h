@@ -31,6 +31,9 @@ public:
     virtual void information(QWidget* parent, const QString& text) = 0;
     // The confirmation box captioned "确认" with the buttons "是" and "否"; true for "是".
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // The same box with "否" as its default button, for a question where an Enter meant for
+    // something else (a scanner's burst of keys) must not answer "是".
+    virtual bool confirmNoByDefault(QWidget* parent, const QString& text);
     // The raw system message box: text, title and RawBoxFlags; returns a RawBoxResult.
     virtual int rawMessageBox(QWidget* parent, const QString& text, const QString& title,
                               int flags) = 0;
@@ -60,7 +63,8 @@ bool guarded(QWidget* parent, const std::function<void()>& handler);
 // icons can be looked at without running them.
 std::unique_ptr<QMessageBox> makeInformationBox(QWidget* parent, const QString& text);
 // The "是" button has the yes role, "否" the no role; closing the box counts as "否".
-std::unique_ptr<QMessageBox> makeConfirmBox(QWidget* parent, const QString& text);
+std::unique_ptr<QMessageBox> makeConfirmBox(QWidget* parent, const QString& text,
+                                            bool noByDefault = false);
 std::unique_ptr<QMessageBox> makeRawBox(QWidget* parent, const QString& text, const QString& title,
                                         int flags);
 std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const QString& message);

@@ -49,6 +49,11 @@ void TestUi::confirmBoxCaptionAndButtons() {
     }
     // Closing the box must not count as "是".
     QCOMPARE(box->escapeButton()->text(), u"否"_s);
+    QCOMPARE(box->defaultButton()->text(), u"是"_s);
+    // A question a stray Enter must not answer "是" to.
+    auto careful = platform::makeConfirmBox(nullptr, u"仍然借出吗？"_s, true);
+    QCOMPARE(careful->defaultButton()->text(), u"否"_s);
+    QCOMPARE(careful->escapeButton()->text(), u"否"_s);
 }
 
 void TestUi::informationBox() {
