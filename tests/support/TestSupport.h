@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -15,5 +16,18 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// What a program run to its end left: its exit code and its two outputs.
+struct ProgramRun {
+    int exitCode = -1; // -1 when it did not finish (crashed or ran over five minutes)
+    QString out;
+    QString err;
+};
+
+// Runs program with arguments in workingDirectory (the test's own when empty) to its end.
+ProgramRun runProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingDirectory = {});
+// The run as a failing test shows it.
+QString described(const ProgramRun& run);
 
 } // namespace testsupport

@@ -19,28 +19,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::ProgramRun;
+using testsupport::described;
 
-Run runDb(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(QUILLET_DB_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
-        run.err = u"quillet-db did not finish"_s;
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QString described(const Run& run) {
-    return u"exit %1\nstdout:\n%2\nstderr:\n%3"_s.arg(run.exitCode).arg(run.out, run.err);
+Run runDb(const QStringList& arguments, const QString& workingDirectory = {}) {
+    return testsupport::runProgram(QStringLiteral(QUILLET_DB_PATH), arguments, workingDirectory);
 }
 
 QString newDatabase(const QString& name) {
@@ -386,18 +369,7 @@ void TestQuilletDbServer::upgradeBringsAnOlderServerDatabaseUpToDate() {
     }
 
     testsupport::TempFolder folder;
-    const auto upgrade = [&] {
-        QProcess process;
-        process.setWorkingDirectory(folder.path(QString()));
-        process.start(QStringLiteral(QUILLET_DB_PATH), {u"upgrade"_s, url});
-        Run run;
-        if (process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit) {
-            run.exitCode = process.exitCode();
-            run.out = QString::fromUtf8(process.readAllStandardOutput());
-            run.err = QString::fromUtf8(process.readAllStandardError());
-        }
-        return run;
-    };
+    const auto upgrade = [&] { return runDb({u"upgrade"_s, url}, folder.path(QString())); };
     const Run upgraded = upgrade();
     QVERIFY2(upgraded.exitCode == 0, qPrintable(described(upgraded)));
     {

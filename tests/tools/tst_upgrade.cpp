@@ -5,6 +5,7 @@
 
 #include "platform/data/DbError.h"
 #include "schema/SchemaCheck.h"
+#include "support/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,28 +16,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::ProgramRun;
+using testsupport::described;
 
-Run runDb(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(QUILLET_DB_PATH), arguments);
-    Run run;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
-        run.err = u"quillet-db did not finish"_s;
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QString described(const Run& run) {
-    return u"exit %1\nstdout:\n%2\nstderr:\n%3"_s.arg(run.exitCode).arg(run.out, run.err);
+Run runDb(const QStringList& arguments, const QString& workingDirectory = {}) {
+    return testsupport::runProgram(QStringLiteral(QUILLET_DB_PATH), arguments, workingDirectory);
 }
 
 QStringList filesIn(const QString& folder) {
