@@ -116,11 +116,11 @@ struct TakenTable {
     std::vector<QVariantList> rows;
 };
 
-TakenTable takeRows(const JetTable& jet, const schema::TableSpec& spec,
+TakenTable takeRows(const JetTable& jet, const schema::TableSpec& wanted,
                     std::vector<ImportNote>& notTaken) {
     TakenTable taken;
     std::vector<int> sourceColumn;
-    for (const auto& column : spec.columns) {
+    for (const auto& column : wanted.columns) {
         taken.columns << column.name;
         sourceColumn.push_back(jet.columnIndex(column.name));
     }
@@ -128,8 +128,8 @@ TakenTable takeRows(const JetTable& jet, const schema::TableSpec& spec,
     for (const auto& row : jet.rows) {
         QVariantList values;
         std::optional<Refusal> refusal;
-        for (size_t i = 0; i < spec.columns.size(); ++i) {
-            auto value = convert(row[size_t(sourceColumn[i])], spec.columns[i]);
+        for (size_t i = 0; i < wanted.columns.size(); ++i) {
+            auto value = convert(row[size_t(sourceColumn[i])], wanted.columns[i]);
             if (auto* r = std::get_if<Refusal>(&value)) {
                 if (!refusal)
                     refusal = *r;
@@ -139,7 +139,7 @@ TakenTable takeRows(const JetTable& jet, const schema::TableSpec& spec,
             }
         }
         ImportNote note;
-        note.table = spec.name;
+        note.table = wanted.name;
         const QVariant& key = values.first();
         note.key = key.isNull() ? 0 : key.toLongLong();
         if (!refusal && key.isNull())
@@ -325,16 +325,16 @@ ImportSummary importJetDatabase(const QString& jetPath, const QString& target) {
     std::map<QString, JetTable> tables;
     for (const auto& name : ImportedTables) {
         JetTable table = jet.readTable(name);
-        const schema::TableSpec* spec = s.table(name);
+        const schema::TableSpec* wanted = s.table(name);
         QStringList absent;
-        for (const auto& column : spec->columns)
+        for (const auto& column : wanted->columns)
             if (table.columnIndex(column.name) < 0)
                 absent << column.name;
         if (!absent.isEmpty())
             throw ToolError(u"%1: table %2 has no column %3."_s.arg(shown(jetPath), name,
                                                                     absent.join(u", "_s)));
         for (const auto& column : table.columns)
-            if (!spec->column(column.name))
+            if (!wanted->column(column.name))
                 summary.columnsIgnored << name + u'.' + column.name;
         tables.emplace(name, std::move(table));
     }
