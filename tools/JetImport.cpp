@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "JetFile.h"
 #include "NewDatabaseFile.h"
+#include "ServerDatabase.h"
 #include "ToolError.h"
 #include "platform/data/Database.h"
 #include "platform/data/DateConv.h"
@@ -268,7 +269,8 @@ qint64 countOf(platform::Connection& connection, const QString& sql) {
 // out of step with their items as the new file holds them.
 std::vector<QString> checkResult(const QString& target, const std::map<QString, qint64>& written) {
     platform::Connection connection;
-    connection.setConnectionString(schema::connectionString(target));
+    connection.setConnectionString(isServerAddress(target) ? target
+                                                           : schema::connectionString(target));
     connection.open();
     std::vector<QString> problems = schema::checkSchema(connection);
     const QString integrity = connection.integrityCheck().trimmed();
@@ -296,17 +298,15 @@ void removeDatabaseFile(const QString& path) {
 } // namespace
 
 ImportSummary importJetDatabase(const QString& jetPath, const QString& target) {
-    if (target.startsWith(u"postgresql://"_s, Qt::CaseInsensitive))
-        throw ToolError(u"Importing into a server database needs the PostgreSQL engine, which "
-                        u"this build of the database tool does not have."_s);
+    const bool server = isServerAddress(target);
     const QFileInfo targetInfo(target);
-    if (targetInfo.exists() || targetInfo.isSymLink())
+    if (!server && (targetInfo.exists() || targetInfo.isSymLink()))
         throw ToolError(
             u"%1 already exists; the database tool never overwrites a file."_s.arg(shown(target)));
 
     ImportSummary summary;
     summary.source = jetPath;
-    summary.target = target;
+    summary.target = server ? shownAddress(target) : target;
     const JetFile jet(jetPath);
     summary.hasPassword = !jet.databasePassword().isEmpty();
 
@@ -370,6 +370,24 @@ ImportSummary importJetDatabase(const QString& jetPath, const QString& target) {
 
     summary.outOfStep = findOutOfStep(taken.at(u"base_book"_s), taken.at(u"bill_lend"_s));
     std::map<QString, qint64> written;
+    if (server) {
+        // An empty server database only: one that holds the tables is refused before anything
+        // is written. Keys are kept and the key sequences set past them.
+        createServerDatabase(target, summary.company.toString(), summary.itemKind.toString(),
+                             QString(), [&](platform::Connection& connection) {
+                                 written =
+                                     writeTakenRows(connection, taken, summary.settingsRowFound);
+                             });
+        if (!summary.settingsRowFound)
+            written[u"param"_s] += 1;
+        try {
+            summary.lendingCheck = checkResult(target, written);
+        } catch (const platform::DbError& error) {
+            throw ToolError(u"The server database %1 could not be checked: %2"_s.arg(
+                shownAddress(target), error.message()));
+        }
+        return summary;
+    }
     createDatabaseFile(target, [&](platform::Connection& connection) {
         // One transaction and a page cache that holds the whole file until the commit writes it.
         connection.executeNative(u"PRAGMA cache_size = -262144"_s);
