@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/data/DateConv.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -127,5 +130,30 @@ private:
     std::vector<Cell> cells_;
     std::string arena_;
 };
+
+// A value the tools hand to a bulk insert, as the row store keeps it: dates as day numbers.
+inline CellValue cellFromVariant(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return CellValue::null();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return CellValue::ofInteger(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return CellValue::ofFloat(value.toDouble());
+    case QMetaType::QDate:
+        return CellValue::ofFloat(toDayNumber(value.toDate()));
+    case QMetaType::QDateTime:
+        return CellValue::ofFloat(toDayNumber(value.toDateTime()));
+    default:
+        return CellValue::ofText(value.toString());
+    }
+}
 
 } // namespace platform

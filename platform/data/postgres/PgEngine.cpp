@@ -170,30 +170,6 @@ std::optional<QByteArray> parameterText(const CellValue& value, FieldKind kind) 
     return std::nullopt;
 }
 
-CellValue cellFromVariant(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return CellValue::null();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-        return CellValue::ofInteger(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return CellValue::ofFloat(value.toDouble());
-    case QMetaType::QDate:
-        return CellValue::ofFloat(toDayNumber(value.toDate()));
-    case QMetaType::QDateTime:
-        return CellValue::ofFloat(toDayNumber(value.toDateTime()));
-    default:
-        return CellValue::ofText(value.toString());
-    }
-}
-
 QString lastLine(const char* message) {
     return QString::fromUtf8(message).trimmed();
 }

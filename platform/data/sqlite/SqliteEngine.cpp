@@ -40,30 +40,6 @@ struct ResetOnExit {
     ~ResetOnExit() { sqlite3_reset(statement); }
 };
 
-CellValue cellFromVariant(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return CellValue::null();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-        return CellValue::ofInteger(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return CellValue::ofFloat(value.toDouble());
-    case QMetaType::QDate:
-        return CellValue::ofFloat(toDayNumber(value.toDate()));
-    case QMetaType::QDateTime:
-        return CellValue::ofFloat(toDayNumber(value.toDateTime()));
-    default:
-        return CellValue::ofText(value.toString());
-    }
-}
-
 class SqliteBulkWriter final : public BulkWriter {
 public:
     SqliteBulkWriter(SqliteEngine& engine, const QString& table, const QStringList& columns)
