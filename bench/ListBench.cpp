@@ -24,22 +24,27 @@ public:
 
 } // namespace
 
-double refreshMs(framework::TfrmBaseList& form) {
+RefreshTimes timeRefresh(framework::TfrmBaseList& form) {
     QWidget* viewport = form.grdMain->view()->viewport();
     PaintSeen paint;
     viewport->installEventFilter(&paint);
     const auto start = Clock::now();
     form.btnRefresh->Click();
+    const auto read = Clock::now();
     // What the event loop does next: the view's posted layout, then the paint of what changed.
     QCoreApplication::processEvents();
     if (!paint.seen)
         viewport->repaint();
-    const double ms = msBetween(start, Clock::now());
+    const RefreshTimes times{msBetween(start, read), msBetween(read, Clock::now())};
     viewport->removeEventFilter(&paint);
     const int shown = form.grdMain->model()->rowCount();
     if (shown != form.ADOQueryMain.recordCount())
         fail(u"the grid shows %1 of %2 rows"_s.arg(shown).arg(form.ADOQueryMain.recordCount()));
-    return ms;
+    return times;
+}
+
+double refreshMs(framework::TfrmBaseList& form) {
+    return timeRefresh(form).totalMs();
 }
 
 void measureList(const Options& options, framework::TfrmBaseList& form, const QString& name,
@@ -49,14 +54,21 @@ void measureList(const Options& options, framework::TfrmBaseList& form, const QS
     form.cbTop->setCurrentIndex(form.cbTop->findText(u"50000"_s));
     filter();
     std::vector<double> times;
+    std::vector<double> reads;
+    std::vector<double> paints;
     for (int i = 0; i < options.warmup + options.runs; ++i) {
-        const double ms = refreshMs(form);
-        if (i >= options.warmup)
-            times.push_back(ms);
+        const RefreshTimes refresh = timeRefresh(form);
+        if (i >= options.warmup) {
+            times.push_back(refresh.totalMs());
+            reads.push_back(refresh.readMs);
+            paints.push_back(refresh.paintMs);
+        }
     }
     const QString sql = engineSql(form.SqlText, *form.ADOQueryMain.connection());
     // The statement, so the floor can be run by hand.
     std::fprintf(stderr, "%s: %s\n", name.toUtf8().constData(), sql.toUtf8().constData());
+    std::fprintf(stderr, "%s: read %.2f ms, first paint %.2f ms (medians)\n",
+                 name.toUtf8().constData(), median(reads), median(paints));
     const double floor = floorMs(options, {sql});
     report(name, form.ADOQueryMain.recordCount(), median(times), floor);
 }

@@ -79,8 +79,9 @@ public:
     // For checks and tools that need the engine's own view (typeof, counts).
     QVariant nativeValue(const QString& sql) const;
 
-    // One unit of writes. beginImmediate takes the write lock at once (waiting up to the
-    // timeout for another program), so the checks made inside it hold until commit.
+    // One unit of writes. On the file, beginImmediate takes the write lock at once (waiting up
+    // to the timeout for another program), so the checks made inside it hold until commit. On a
+    // server, desks write side by side; checks that must hold lock their rows with lockRow.
     void beginImmediate();
     void commit();
     void rollback(); // nothing when no transaction is open

@@ -52,7 +52,8 @@ public:
     // A statement without rows in the engine's SQL; the rows it changed.
     virtual int change(const QString& sql) = 0;
 
-    virtual void begin() = 0; // takes what the transaction's checks need to hold until commit
+    // The file takes its write lock at once; a server takes nothing until rows are locked.
+    virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0; // nothing when no transaction is open
     virtual bool inTransaction() const = 0;

@@ -44,7 +44,7 @@ private slots:
     void countAndSchemaVersion();
     void gridOrderAgreesWithOrderBy();
     void plainAsciiOrderAgreesWithTheCollator();
-    void oneWriterAtATime();
+    void savesOfOneItemTakeTurns();
     void serverFailuresAreClear();
     void serverGoneAndBack(); // last: restarts the server
 
@@ -527,30 +527,46 @@ void TestEngines::plainAsciiOrderAgreesWithTheCollator() {
     QVERIFY(pinyinCompare(u"a", u"A") < 0);
 }
 
-void TestEngines::oneWriterAtATime() {
-    // As on the file: while one connection's transaction of writes is open another's waits
-    // for the timeout and is refused with the busy message; after the commit it goes ahead
-    // and sees what the first one saved.
+void TestEngines::savesOfOneItemTakeTurns() {
+    // A save locks its item, checks it and writes it. A second connection saving the same item
+    // waits for the timeout and is refused with the busy message; once the first commits, it
+    // goes ahead and sees what the first one saved. The file has one writer at a time, so there
+    // the second cannot even begin; on a server desks saving other items do not wait.
     onBoth([&](Connection& c) {
         Connection other;
         other.setConnectionString(c.connectionString());
         other.setTimeoutSeconds(1);
         other.open();
+        const auto borrowerOf = [](Connection& on, int item) {
+            return on.nativeValue(u"select usr from base_book where oid = %1"_s.arg(item))
+                .toString();
+        };
         Transaction first(c);
-        Query q(&c);
-        q.setSql(u"delete from base_usr where usr = 'nobody yet'"_s);
-        q.execSql();
+        c.lockRow(u"base_book"_s, 1);
+        c.executeNative(u"update base_book set usr = 'first desk' where oid = 1"_s);
         try {
             Transaction second(other);
-            QFAIL("a second transaction of writes began");
+            if (other.isServer()) {
+                other.lockRow(u"base_book"_s, 2);
+                other.executeNative(u"update base_book set usr = 'second desk' where oid = 2"_s);
+                second.commit();
+                QCOMPARE(borrowerOf(c, 2), u"second desk"_s);
+                Transaction third(other);
+                other.lockRow(u"base_book"_s, 1);
+            }
+            QFAIL("a second save of the item went ahead while the first was open");
         } catch (const DbError& error) {
             QVERIFY2(error.message().contains(u"等待 1 秒"_s), qPrintable(error.message()));
         }
         QVERIFY(!other.inTransaction());
         first.commit();
         Transaction second(other);
-        QCOMPARE(countRows(other, u"select * from base_usr where usr = 'nobody yet'"_s), 0);
+        other.lockRow(u"base_book"_s, 1);
+        QCOMPARE(borrowerOf(other, 1), u"first desk"_s);
+        other.executeNative(u"update base_book set usr = 'ab cd' where oid = 1"_s);
         second.commit();
+        if (c.isServer())
+            other.executeNative(u"update base_book set usr = 'Zab' where oid = 2"_s);
     });
 }
 

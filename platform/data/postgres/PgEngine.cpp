@@ -487,24 +487,11 @@ int PgEngine::change(const QString& sql) {
     return std::atoi(PQcmdTuples(result.result));
 }
 
-// The key of the advisory lock every transaction of writes takes, on any desk.
-constexpr qint64 WriteLockKey = 0x5175696c6c6574; // "Quillet"
-
 void PgEngine::begin() {
-    // As on the file, one transaction of writes at a time: whatever it checks (the item is
-    // still not lent) holds until it commits, and a second desk waits, up to the timeout,
-    // then re-checks what the first one saved.
+    // Desks write at the same time on a server, so nothing global is taken here: a save whose
+    // checks must hold until it commits locks the rows it checks (Connection::lockRow), and a
+    // second desk waits only when it saves the same item.
     run(u"begin"_s);
-    try {
-        run(u"select pg_advisory_xact_lock(%1)"_s.arg(WriteLockKey));
-    } catch (const DbError&) {
-        try {
-            rollback();
-        } catch (const DbError&) {
-            // The connection is gone; nothing is left open on it.
-        }
-        throw;
-    }
 }
 
 void PgEngine::commit() {
