@@ -95,31 +95,39 @@ void copyPages(sqlite3* source, int timeoutSeconds, const QString& path, const Q
     if (!backup)
         throw backupError(destination, sqlite::engineMessage(raw));
     // A few pages a step: the engine holds the source's shared lock only during a step, so
-    // the program's own saves go through while a large file is copied. When another connection
+    // the program's saves go through while a large file is copied. When another connection
     // writes meanwhile, the engine starts the copy again from the first page, so the copy is
-    // still the state of one moment. A writer in the middle of its commit holds the file for
-    // a moment; wait for it up to the connection's timeout.
-    constexpr int pagesPerStep = 256;
-    constexpr int maxRestarts = 1000;
+    // still the state of one moment. A program that saves again and again could restart it
+    // for ever; each restart therefore doubles the step, until one step copies the whole file
+    // and a save waits (up to its timeout) for that step instead. A writer in the middle of
+    // its commit holds the file for a moment; wait for it up to the connection's timeout.
+    constexpr int firstStepPages = 256;
+    constexpr int maxRestarts = 64;
+    int pagesPerStep = firstStepPages;
     QDeadlineTimer busySince(qint64(timeoutSeconds) * 1000);
     int rc = SQLITE_OK;
     int restarts = 0;
-    int remainingBefore = -1;
+    int copiedBefore = 0;
     for (;;) {
         rc = sqlite3_backup_step(backup, pagesPerStep);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
             if (busySince.hasExpired())
                 break;
-            QThread::msleep(5);
+            QThread::msleep(1);
             continue;
         }
         if (rc != SQLITE_OK)
             break;
         busySince.setRemainingTime(qint64(timeoutSeconds) * 1000);
-        const int remaining = sqlite3_backup_remaining(backup);
-        if (remainingBefore >= 0 && remaining > remainingBefore && ++restarts > maxRestarts)
-            break;
-        remainingBefore = remaining;
+        const int pages = sqlite3_backup_pagecount(backup);
+        const int copied = pages - sqlite3_backup_remaining(backup);
+        if (copied <= copiedBefore) { // begun again from the first page
+            if (++restarts > maxRestarts)
+                break;
+            if (pagesPerStep > 0)
+                pagesPerStep = pagesPerStep >= pages / 2 ? -1 : pagesPerStep * 2;
+        }
+        copiedBefore = copied;
         // Leave the file to a waiting writer for a moment between steps.
         QThread::msleep(1);
     }

@@ -21,8 +21,16 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments,
     process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
     ProgramRun run;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
-        run.err = QFileInfo(program).fileName() + u" did not finish"_s;
+    // Less than the test framework's five minutes for a whole test function, so a program that
+    // hangs fails the test with its name and arguments instead of aborting the test program.
+    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit) {
+        const bool crashed = process.state() == QProcess::NotRunning;
+        process.kill();
+        process.waitForFinished();
+        run.err = u"%1 %2 %3"_s.arg(QFileInfo(program).fileName(), arguments.join(u' '),
+                                    crashed ? u"crashed"_s : u"did not finish in 4 minutes"_s);
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err += u"\n"_s + QString::fromUtf8(process.readAllStandardError());
         return run;
     }
     run.exitCode = process.exitCode();

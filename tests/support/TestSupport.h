@@ -19,7 +19,7 @@ private:
 
 // What a program run to its end left: its exit code and its two outputs.
 struct ProgramRun {
-    int exitCode = -1; // -1 when it did not finish (crashed or ran over five minutes)
+    int exitCode = -1; // -1 when it did not finish (crashed or ran over four minutes)
     QString out;
     QString err;
 };

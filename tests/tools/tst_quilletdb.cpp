@@ -125,9 +125,11 @@ void TestQuilletDb::checkFindsDamagedPages() {
 void TestQuilletDb::backupWhileTheProgramWrites() {
     testsupport::TempFolder folder;
     const QString path = folder.path(u"tolvane.dll"_s);
-    QCOMPARE(runDb({u"demo"_s, path}).exitCode, 0);
+    // A file of some thousand pages, copied in several steps, so the saves restart the copy.
+    QCOMPARE(runDb({u"demo"_s, path, u"--items"_s, u"2000"_s}).exitCode, 0);
 
-    // The program saves meanwhile: ten people a transaction, until the copies are made.
+    // The program saves meanwhile, again and again: ten people a transaction, until the copies
+    // are made.
     std::atomic<bool> stop{false};
     std::atomic<int> saves{0};
     QString writerError;
