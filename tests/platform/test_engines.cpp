@@ -41,6 +41,7 @@ private slots:
     void declaredFields();
     void datesRoundTrip();
     void transactionRollsBack();
+    void bulkInsertIsAllOrNothing();
     void countAndSchemaVersion();
     void gridOrderAgreesWithOrderBy();
     void plainAsciiOrderAgreesWithTheCollator();
@@ -466,6 +467,60 @@ void TestEngines::transactionRollsBack() {
         } // not committed
         QVERIFY(!c.inTransaction());
         QCOMPARE(oidsOf(c, u"select * from base_usr where oid = 1"_s), QList<qint64>{1});
+    });
+}
+
+void TestEngines::bulkInsertIsAllOrNothing() {
+    // Thousands of rows in one transaction, as a copy or an import writes them: a row the table
+    // refuses leaves none of them stored, wherever among the rows it comes; the rows stored are
+    // stored as given, and the next key the engine gives lies past them.
+    onBoth([&](Connection& c) {
+        const QStringList columns = {u"oid"_s, u"usr"_s, u"py"_s};
+        const auto addPeople = [](BulkInsert& people, int from, int count) {
+            for (int oid = from; oid < from + count; ++oid)
+                people.add({oid, u"读者%1 \"O'Brien\""_s.arg(oid),
+                            oid % 2 ? QVariant() : QVariant(u"dz"_s)});
+        };
+        const QString added = u"select * from base_usr where oid >= 1000"_s;
+        // The refused row among the first ones, or the last row of all, given just before the
+        // writer is closed and the transaction committed.
+        for (const bool last : {false, true}) {
+            try {
+                Transaction unit(c);
+                {
+                    BulkInsert people(c, u"base_usr"_s, columns);
+                    addPeople(people, 1000, last ? 2500 : 1500);
+                    people.add({1, u"a key already taken"_s, QVariant()});
+                    if (!last)
+                        addPeople(people, 2500, 1000);
+                }
+                unit.commit();
+                QFAIL(last ? "a last row with a key already taken passed for a commit"
+                           : "a row with a key already taken passed for a commit");
+            } catch (const DbError& error) {
+                QVERIFY2(!error.message().isEmpty(), "refused without a reason");
+            }
+            QVERIFY(!c.inTransaction());
+            QCOMPARE(countRows(c, added), 0);
+        }
+
+        {
+            Transaction unit(c);
+            {
+                BulkInsert people(c, u"base_usr"_s, columns);
+                addPeople(people, 1000, 2500);
+            }
+            unit.commit();
+        }
+        QCOMPARE(countRows(c, added), 2500);
+        QCOMPARE(c.nativeValue(u"select usr from base_usr where oid = 3499"_s).toString(),
+                 u"读者3499 \"O'Brien\""_s);
+        QVERIFY(c.nativeValue(u"select py from base_usr where oid = 3499"_s).isNull());
+        QCOMPARE(c.nativeValue(u"select py from base_usr where oid = 3498"_s).toString(), u"dz"_s);
+        c.executeNative(u"insert into base_usr (usr) values ('after the copy')"_s);
+        QVERIFY(c.nativeValue(u"select oid from base_usr where usr = 'after the copy'"_s)
+                    .toLongLong() > 3499);
+        c.executeNative(u"delete from base_usr where oid >= 1000"_s);
     });
 }
 

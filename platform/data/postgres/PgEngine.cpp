@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -222,8 +223,8 @@ public:
             if (column.compare(u"oid", Qt::CaseInsensitive) == 0)
                 keyColumn_ = int(kinds_.size()) - 1;
         }
-        sql_ = u"insert into %1 (%2) values (%3)"_s.arg(quotedName(table), names.join(u", "_s),
-                                                        marks.join(u", "_s));
+        head_ = u"insert into %1 (%2) values "_s.arg(quotedName(table), names.join(u", "_s));
+        sql_ = head_ + u"("_s + marks.join(u", "_s) + u")"_s;
     }
 
     ~PgBulkWriter() override {
@@ -253,15 +254,21 @@ public:
             else
                 nulls[i] = true;
         }
-        engine_.run(sql_, parameters, nulls);
+        const qint64 key =
+            keyColumn_ >= 0 && !nulls[size_t(keyColumn_)] ? values[keyColumn_].toLongLong() : 0;
+        // Outside a transaction each row is its own; inside one they travel many at a time.
+        if (engine_.inTransaction())
+            engine_.queueInsert(head_, std::move(parameters), std::move(nulls));
+        else
+            engine_.run(sql_, parameters, nulls);
         added_ = true;
-        if (keyColumn_ >= 0 && !nulls[size_t(keyColumn_)])
-            maxKey_ = std::max(maxKey_, values[keyColumn_].toLongLong());
+        maxKey_ = std::max(maxKey_, key);
     }
 
 private:
     PgEngine& engine_;
     QString table_;
+    QString head_;
     QString sql_;
     std::vector<FieldKind> kinds_;
     int keyColumn_ = -1;
@@ -377,8 +384,53 @@ void PgEngine::setTimeoutSeconds(int seconds) {
         run(u"set lock_timeout = '%1ms'"_s.arg(lockTimeoutMs(seconds)));
 }
 
+void PgEngine::queueInsert(const QString& head, std::vector<QByteArray>&& row,
+                           std::vector<bool>&& nulls) {
+    if (queued_.rows > 0 && queued_.head != head)
+        sendQueuedInserts();
+    if (queued_.rows == 0) {
+        queued_.head = head;
+        queued_.columns = int(row.size());
+    }
+    for (size_t i = 0; i < row.size(); ++i) {
+        queued_.parameters.push_back(std::move(row[i]));
+        queued_.nulls.push_back(nulls[i]);
+    }
+    ++queued_.rows;
+    // A statement takes at most 65,535 parameters; a thousand rows is round trips enough.
+    constexpr int maxRows = 1000;
+    constexpr int maxParameters = 65535;
+    if (queued_.rows >= maxRows || int(queued_.parameters.size()) + queued_.columns > maxParameters)
+        sendQueuedInserts();
+}
+
+void PgEngine::sendQueuedInserts() {
+    if (queued_.rows == 0)
+        return;
+    const QueuedInserts rows = std::exchange(queued_, QueuedInserts{});
+    QString sql = rows.head;
+    sql.reserve(sql.size() + rows.rows * rows.columns * 7);
+    int mark = 0;
+    for (int row = 0; row < rows.rows; ++row) {
+        sql += row ? u", ("_s : u"("_s;
+        for (int column = 0; column < rows.columns; ++column) {
+            if (column)
+                sql += u", "_s;
+            sql += u'$' + QString::number(++mark);
+        }
+        sql += u')';
+    }
+    try {
+        run(sql, rows.parameters, rows.nulls);
+    } catch (const DbError& error) {
+        failedInsert_ = error.message();
+        throw;
+    }
+}
+
 PgEngine::Result PgEngine::run(const QString& sql, const std::vector<QByteArray>& parameters,
                                const std::vector<bool>& nulls, bool retryWhenLost) {
+    sendQueuedInserts(); // what was added before goes first
     reconnectIfLost();
     const QByteArray text = sql.toUtf8();
     std::vector<const char*> values(parameters.size());
@@ -422,6 +474,7 @@ QString PgEngine::render(const dialect::Statement& statement) {
 }
 
 void PgEngine::execute(const QString& sql) {
+    sendQueuedInserts();
     kinds_.clear(); // native SQL may change the schema
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         reconnectIfLost();
@@ -491,14 +544,26 @@ void PgEngine::begin() {
     // Desks write at the same time on a server, so nothing global is taken here: a save whose
     // checks must hold until it commits locks the rows it checks (Connection::lockRow), and a
     // second desk waits only when it saves the same item.
+    failedInsert_.clear();
     run(u"begin"_s);
 }
 
 void PgEngine::commit() {
+    sendQueuedInserts();
+    // The server ends a transaction that met an error with a rollback even when asked to
+    // commit, and says nothing of it: that must not pass for a commit.
+    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        const QString reason = std::exchange(failedInsert_, QString());
+        rollback();
+        throw DbError(reason.isEmpty() ? messages::statementFailed(
+                                             u"the transaction met an error and was rolled back"_s)
+                                       : reason);
+    }
     run(u"commit"_s);
 }
 
 void PgEngine::rollback() {
+    queued_ = QueuedInserts{}; // rows that never went to the server go with the transaction
     if (inTransaction())
         run(u"rollback"_s);
 }

@@ -56,7 +56,13 @@ public:
                const std::vector<bool>& nulls = {}, bool retryWhenLost = false);
     FieldKind columnKind(const QString& source, const QString& column);
 
+    // Inside a transaction, rows of a bulk insert wait here and go to the server many to one
+    // statement: before any other statement, at the commit, or when enough have gathered.
+    // head: "insert into t (a, b) values "; one text (or null) per column of the row.
+    void queueInsert(const QString& head, std::vector<QByteArray>&& row, std::vector<bool>&& nulls);
+
 private:
+    void sendQueuedInserts();
     void connect();
     void configureSession(); // after every (re)connect
     void reconnectIfLost();
@@ -65,6 +71,16 @@ private:
     int timeoutSeconds_;
     pg_conn* conn_ = nullptr;
     std::map<QString, std::map<QString, FieldKind>> kinds_;
+
+    struct QueuedInserts {
+        QString head;
+        int columns = 0;
+        int rows = 0;
+        std::vector<QByteArray> parameters;
+        std::vector<bool> nulls;
+    };
+    QueuedInserts queued_;
+    QString failedInsert_; // why queued rows were refused, for the commit to report
 };
 
 struct PgEngine::Result {
