@@ -7,6 +7,8 @@
 #include "schema/Schema.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -129,6 +131,15 @@ QString engineSql(const QString& dialectStatement) {
 
 QString engineSql(const QString& dialectStatement, platform::Connection& connection) {
     return platform::translateStatement(dialectStatement, connection).sql;
+}
+
+QString programBesideDatabase(const Options& options, const QString& folder) {
+    const QString program = QDir(folder).filePath(u"quillet"_s);
+    if (folder.isEmpty() || !QFile::copy(options.program, program) ||
+        !QFile::copy(options.file, QDir(folder).filePath(u"tolvane.dll"_s)))
+        fail(u"cannot set up the program in "_s + folder);
+    QFile::setPermissions(program, QFile::permissions(options.program));
+    return program;
 }
 
 QString keyLine() {

@@ -76,6 +76,10 @@ private:
 
 [[noreturn]] void fail(const QString& message);
 
+// A copy of the program in folder, with a copy of the benchmark's database file beside it as
+// tolvane.dll, the file the program opens; the copy's path.
+QString programBesideDatabase(const Options& options, const QString& folder);
+
 // The tool's line that gives the file's key.
 QString keyLine();
 

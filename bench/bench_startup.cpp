@@ -7,7 +7,6 @@
 #include "app/MainU.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -66,11 +65,8 @@ int main(int argc, char* argv[]) {
     const bench::Options options = bench::parseOptions(application.arguments(), true);
 
     QTemporaryDir folder;
-    const QString program = folder.filePath(u"quillet"_s);
-    if (!folder.isValid() || !QFile::copy(options.program, program) ||
-        !QFile::copy(options.file, folder.filePath(u"tolvane.dll"_s)))
-        bench::fail(u"cannot set up the program in "_s + folder.path());
-    QFile::setPermissions(program, QFile::permissions(options.program));
+    const QString program =
+        bench::programBesideDatabase(options, folder.isValid() ? folder.path() : QString());
 
     std::vector<double> windows, pages;
     for (int i = 0; i < options.warmup + options.runs; ++i) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,16 @@ public:
 
     virtual std::unique_ptr<BulkWriter> bulkInsert(const QString& table,
                                                    const QStringList& columns) = 0;
+
+    // The kind of a column of a table or view as its declared type gives it, Unknown for no
+    // such column. Read once per source through columnsOf and kept, for rendering.
+    FieldKind columnKind(const QString& source, const QString& column);
+
+protected:
+    void forgetColumnKinds() { kinds_.clear(); } // native SQL may change the schema
+
+private:
+    std::map<QString, std::map<QString, FieldKind>> kinds_;
 };
 
 // A name in double quotes, for table and column names in both engines' SQL.

@@ -3,7 +3,7 @@
 // Copies of the program (lend_helper) run by the tests of several programs on one database:
 // starting one, and reading what it reported.
 
-#include "CatalogueFixture.h"
+#include "BookFixture.h"
 
 #include <QHash>
 #include <QProcess>
@@ -73,6 +73,45 @@ inline QSet<QString> notesInFile(catalogue::Data& data, const QString& column, c
     for (int row = 0; row < q.recordCount(); ++row)
         notes.insert(q.text(row, 0));
     return notes;
+}
+
+// What two copies that lent, returned and edited on one database at once left there: no
+// problem reached either and both ran to their end; refusals only because the other had just
+// lent or returned the item; every completed lend and return stored, and nothing else of theirs;
+// each edited item keeping the remark of one of its completed edits (the later one wins); every
+// item's lending state in step. Adds up what they saved; the caller stops on a failure.
+struct TwoCopiesSaved {
+    int saves = 0;
+    int edits = 0;
+    int refusals = 0;
+};
+inline void checkTwoCopies(Library& lib, const Report& reportA, const Report& reportB,
+                           TwoCopiesSaved& saved) {
+    for (const Report* report : {&reportA, &reportB}) {
+        const QString tag = report == &reportA ? u"a"_s : u"b"_s;
+        QVERIFY2(report->problems.isEmpty(), qPrintable(report->problems.join(u"; "_s)));
+        QVERIFY(report->finished);
+        for (const QString& refusal : report->refusals)
+            QVERIFY2(refusal.endsWith(u"】已经借出！"_s) || refusal.endsWith(u"】尚未借出！"_s),
+                     qPrintable(refusal));
+        QCOMPARE(notesInFile(lib.data, u"rem1"_s, tag), report->lent);
+        QCOMPARE(notesInFile(lib.data, u"rem2"_s, tag, u" and backdt is not null"_s),
+                 report->returned);
+        saved.saves += int(report->lent.size() + report->returned.size());
+        saved.refusals += int(report->refusals.size());
+        for (const auto& notes : report->edited)
+            saved.edits += int(notes.size());
+    }
+    QVERIFY(saved.saves > 0);
+    for (qint64 item : {lib.sanguo, lib.honglou, lib.shuihu}) {
+        const QString key = QString::number(item);
+        const QSet<QString> notes = reportA.edited.value(key) + reportB.edited.value(key);
+        if (!notes.isEmpty())
+            QVERIFY2(notes.contains(lib.data.cell(u"base_book"_s, item, u"remark"_s)),
+                     qPrintable(key));
+    }
+    const QStringList breaches = lib.data.invariantBreaches();
+    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(u"; "_s)));
 }
 
 // Waits for the copy's first line, "ready".

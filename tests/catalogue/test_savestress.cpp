@@ -96,40 +96,15 @@ void TestSaveStress::twoProgramsWorkingAtOnce() {
     const Report reportA(a->readAllStandardOutput(), u"a"_s);
     const Report reportB(b->readAllStandardOutput(), u"b"_s);
 
-    int saves = 0, edits = 0;
-    for (const Report* report : {&reportA, &reportB}) {
-        const QString tag = report == &reportA ? u"a"_s : u"b"_s;
-        // No lock error, no database error ever reached the user, and both ran to their end.
-        QVERIFY2(report->problems.isEmpty(), qPrintable(report->problems.join(u"; "_s)));
-        QVERIFY(report->finished);
-        // Refusals only because the other program had just lent or returned the item.
-        for (const QString& refusal : report->refusals)
-            QVERIFY2(refusal.endsWith(u"】已经借出！"_s) || refusal.endsWith(u"】尚未借出！"_s),
-                     qPrintable(refusal));
-        // Every completed lend and return is in the file, and nothing else of this program.
-        QCOMPARE(notesInFile(lib.data, u"rem1"_s, tag), report->lent);
-        QCOMPARE(notesInFile(lib.data, u"rem2"_s, tag, u" and backdt is not null"_s),
-                 report->returned);
-        saves += int(report->lent.size() + report->returned.size());
-        for (const auto& notes : report->edited)
-            edits += int(notes.size());
-    }
-    QVERIFY(saves > 0);
-
-    // Each edited item keeps the remark of one of its completed edits: the later one wins.
-    for (qint64 item : {lib.sanguo, lib.honglou, lib.shuihu}) {
-        const QString key = QString::number(item);
-        const QSet<QString> notes = reportA.edited.value(key) + reportB.edited.value(key);
-        if (!notes.isEmpty())
-            QVERIFY2(notes.contains(lib.data.cell(u"base_book"_s, item, u"remark"_s)),
-                     qPrintable(key));
-    }
+    // Every completed save is in the file, and no lock error reached the user.
+    TwoCopiesSaved saved;
+    checkTwoCopies(lib, reportA, reportB, saved);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(lib.data.ADOConnectionMain.integrityCheck().trimmed(), u"ok"_s);
-    const QStringList breaches = lib.data.invariantBreaches();
-    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(u"; "_s)));
     qInfo("two programs for %d s: %d lends and returns and %d edits saved, all in the file; %d "
           "refusals because the other program came first; no lock error (seed %u)",
-          seconds, saves, edits, int(reportA.refusals.size() + reportB.refusals.size()), seed);
+          seconds, saved.saves, saved.edits, saved.refusals, seed);
 }
 
 QTEST_MAIN(TestSaveStress)

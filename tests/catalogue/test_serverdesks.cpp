@@ -132,37 +132,14 @@ void TestServerDesks::twoDesksWorkingAtOnce() {
     const Report reportA(a->readAllStandardOutput(), u"a"_s);
     const Report reportB(b->readAllStandardOutput(), u"b"_s);
 
-    int saves = 0, edits = 0, refusals = 0;
-    for (const Report* report : {&reportA, &reportB}) {
-        const QString tag = report == &reportA ? u"a"_s : u"b"_s;
-        // No lock error, no database error reached a desk, and both ran to their end.
-        QVERIFY2(report->problems.isEmpty(), qPrintable(report->problems.join(u"; "_s)));
-        QVERIFY(report->finished);
-        for (const QString& refusal : report->refusals)
-            QVERIFY2(refusal.endsWith(u"】已经借出！"_s) || refusal.endsWith(u"】尚未借出！"_s),
-                     qPrintable(refusal));
-        // Every completed lend and return is on the server, and nothing else of this desk.
-        QCOMPARE(notesInFile(lib.data, u"rem1"_s, tag), report->lent);
-        QCOMPARE(notesInFile(lib.data, u"rem2"_s, tag, u" and backdt is not null"_s),
-                 report->returned);
-        saves += int(report->lent.size() + report->returned.size());
-        refusals += int(report->refusals.size());
-        for (const auto& notes : report->edited)
-            edits += int(notes.size());
-    }
-    QVERIFY(saves > 0);
-    for (qint64 item : {lib.sanguo, lib.honglou, lib.shuihu}) {
-        const QString key = QString::number(item);
-        const QSet<QString> notes = reportA.edited.value(key) + reportB.edited.value(key);
-        if (!notes.isEmpty())
-            QVERIFY2(notes.contains(lib.data.cell(u"base_book"_s, item, u"remark"_s)),
-                     qPrintable(key));
-    }
-    const QStringList breaches = lib.data.invariantBreaches();
-    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(u"; "_s)));
+    // Every completed save is on the server, and 0 lock errors reached a desk.
+    TwoCopiesSaved saved;
+    checkTwoCopies(lib, reportA, reportB, saved);
+    if (QTest::currentTestFailed())
+        return;
     qInfo("two desks on one server for %d s: %d lends and returns and %d edits saved, all on the "
           "server; %d refusals because the other desk came first; 0 lock errors (seed %u)",
-          seconds, saves, edits, refusals, seed);
+          seconds, saved.saves, saved.edits, saved.refusals, seed);
 }
 
 void TestServerDesks::serverKilledInTheMiddleOfSaves() {

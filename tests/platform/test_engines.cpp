@@ -518,8 +518,9 @@ void TestEngines::bulkInsertIsAllOrNothing() {
         QVERIFY(c.nativeValue(u"select py from base_usr where oid = 3499"_s).isNull());
         QCOMPARE(c.nativeValue(u"select py from base_usr where oid = 3498"_s).toString(), u"dz"_s);
         c.executeNative(u"insert into base_usr (usr) values ('after the copy')"_s);
-        QVERIFY(c.nativeValue(u"select oid from base_usr where usr = 'after the copy'"_s)
-                    .toLongLong() > 3499);
+        QVERIFY(
+            c.nativeValue(u"select oid from base_usr where usr = 'after the copy'"_s).toLongLong() >
+            3499);
         c.executeNative(u"delete from base_usr where oid >= 1000"_s);
     });
 }

@@ -454,20 +454,6 @@ PgEngine::Result PgEngine::run(const QString& sql, const std::vector<QByteArray>
     raise(result.result, conn_, timeoutSeconds_);
 }
 
-FieldKind PgEngine::columnKind(const QString& source, const QString& column) {
-    const QString key = source.toLower();
-    auto found = kinds_.find(key);
-    if (found == kinds_.end()) {
-        std::map<QString, FieldKind> columns;
-        for (const ColumnInfo& info : columnsOf(source))
-            columns[info.name.toLower()] =
-                fieldDefFromDeclaredType(info.name, info.declaredType).kind;
-        found = kinds_.emplace(key, std::move(columns)).first;
-    }
-    const auto kind = found->second.find(column.toLower());
-    return kind == found->second.end() ? FieldKind::Unknown : kind->second;
-}
-
 QString PgEngine::render(const dialect::Statement& statement) {
     return dialect::renderPostgres(
         statement, [&](const QString& column) { return columnKind(statement.source, column); });
@@ -475,7 +461,7 @@ QString PgEngine::render(const dialect::Statement& statement) {
 
 void PgEngine::execute(const QString& sql) {
     sendQueuedInserts();
-    kinds_.clear(); // native SQL may change the schema
+    forgetColumnKinds();
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         reconnectIfLost();
     // Several statements in one text: the simple protocol takes them all.

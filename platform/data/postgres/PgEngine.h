@@ -54,7 +54,6 @@ public:
     struct Result;
     Result run(const QString& sql, const std::vector<QByteArray>& parameters = {},
                const std::vector<bool>& nulls = {}, bool retryWhenLost = false);
-    FieldKind columnKind(const QString& source, const QString& column);
 
     // Inside a transaction, rows of a bulk insert wait here and go to the server many to one
     // statement: before any other statement, at the commit, or when enough have gathered.
@@ -70,7 +69,6 @@ private:
     QString address_;
     int timeoutSeconds_;
     pg_conn* conn_ = nullptr;
-    std::map<QString, std::map<QString, FieldKind>> kinds_;
 
     struct QueuedInserts {
         QString head;

@@ -133,27 +133,13 @@ sqlite3_stmt* SqliteEngine::cachedStatement(const QString& sql) {
     return statement;
 }
 
-FieldKind SqliteEngine::columnKind(const QString& source, const QString& column) {
-    const QString key = source.toLower();
-    auto found = kinds_.find(key);
-    if (found == kinds_.end()) {
-        std::map<QString, FieldKind> columns;
-        for (const ColumnInfo& info : columnsOf(source))
-            columns[info.name.toLower()] =
-                fieldDefFromDeclaredType(info.name, info.declaredType).kind;
-        found = kinds_.emplace(key, std::move(columns)).first;
-    }
-    const auto kind = found->second.find(column.toLower());
-    return kind == found->second.end() ? FieldKind::Unknown : kind->second;
-}
-
 QString SqliteEngine::render(const dialect::Statement& statement) {
     return dialect::renderSqlite(
         statement, [&](const QString& column) { return columnKind(statement.source, column); });
 }
 
 void SqliteEngine::execute(const QString& sql) {
-    kinds_.clear(); // native SQL may change the schema
+    forgetColumnKinds();
     sqlite::execute(handle(), sql, timeoutSeconds_);
 }
 

@@ -52,15 +52,12 @@ public:
 private:
     // A prepared statement for sql, reset and with no bindings left from its last use.
     sqlite3_stmt* cachedStatement(const QString& sql);
-    FieldKind columnKind(const QString& source, const QString& column);
 
     int timeoutSeconds_;
     DatabaseHandle db_;
     // Prepared statements of posts and re-reads, kept for reuse; declared after db_ so they
     // are finalized before the database closes.
     std::map<QString, StatementHandle> statementCache_;
-    // Column kinds of the sources statements read, for rendering; cleared by native SQL.
-    std::map<QString, std::map<QString, FieldKind>> kinds_;
 };
 
 } // namespace platform::sqlite
